@@ -37,9 +37,11 @@ int main(int argc, char **argv)
   main.resize(1366, 768);
   main.show();
   QCoreApplication::processEvents();
+  auto *pupils = main.findChild<QListWidget *>(QStringLiteral("lbPupils"));
+  auto *preview = main.findChild<TPreviewImage *>(QStringLiteral("ImgPreview"));
   Dialogs::setNextFileName(QStringLiteral(ORNAVEL_EXAMPLES "/Приклад 9 клас.xls"));
-  main.acImportFromExcel->trigger();
-  if (main.lbPupils->count() == 0) {
+  main.findChild<QAction *>(QStringLiteral("acImportFromExcel"))->trigger();
+  if (pupils->count() == 0) {
     std::printf("the example could not be imported\n");
     return 1;
   }
@@ -48,15 +50,15 @@ int main(int argc, char **argv)
   for (int i = 0; i <= runs; ++i) {
     QElapsedTimer timer;
     timer.start();
-    main.RedrawContent(dtScreen);
-    main.ImgPreview->repaint();
+    main.RedrawContent();
+    preview->repaint();
     if (i > 0) // the first run warms the font caches
       times.push_back(timer.nsecsElapsed() / 1e6);
   }
   std::sort(times.begin(), times.end());
-  std::printf("RedrawContent(dtScreen), spread of \"%s\", zoom %.2f (%dx%d px), %d runs\n",
-              qPrintable(main.lbPupils->currentItem()->text()), ZoomFactor, main.ImgPreview->width(),
-              main.ImgPreview->height(), runs);
+  std::printf("RedrawContent, spread of \"%s\", zoom %.2f (%dx%d px), %d runs\n",
+              qPrintable(pupils->currentItem()->text()), main.Screen().ZoomFactor, preview->width(), preview->height(),
+              runs);
   std::printf("median %.2f ms, min %.2f ms, max %.2f ms\n", times[times.size() / 2], times.front(), times.back());
   return 0;
 }

@@ -14,6 +14,17 @@
 #include <QStringList>
 #include <QTimer>
 
+/// The child of `parent` with that object name and type. A window keeps its
+/// widgets to itself; tests reach them by the names the window gives them.
+/// A missing child ends the test program, naming it.
+template <class T> T *Child(const QObject &parent, const char *name)
+{
+  T *child = parent.findChild<T *>(QLatin1String(name));
+  if (!child)
+    qFatal("no child %s of %s", name, qPrintable(parent.objectName()));
+  return child;
+}
+
 /// Lets the event loop run until it would wait: the window's idle handling
 /// (the back-side file actions, the status bar) runs then.
 inline void WaitIdle()

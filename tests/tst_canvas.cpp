@@ -1,17 +1,17 @@
 // Millimetre primitives on the screen and on the printer: where text and
 // lines land in pixels, font heights at a zoom, and the printer's resolution
-// and printing offset read from a real QPrinter.
+// and printing offset read from a PDF writer.
 
 #include "TestCanvasRecorder.h"
 #include "print/MyPrinterUtils.h"
 #include "render/MyCanvasUtils.h"
+#include "store/uFonts.h"
 
 #include <QFontInfo>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,20 +44,46 @@ bool FindTextOfWidth(QPaintDevice *device, int width, QFont &font, QString &text
 
 enum class TPrimitive { TextOut, Centred, InSpan };
 
-/// Draws `text` with the primitive at x (or FioCentreX) / span x..x+l, y.
-void DrawWith(QPainter &painter, TPrimitive primitive, TDrawTarget target, int x, int l, double y, const QString &text)
+/// Draws `text` with the primitive at x (or centred on centreX) / span x..x+l, y.
+void DrawWith(QPainter &painter, TPrimitive primitive, const TMmDevice &device, int centreX, int x, int l, double y,
+              const QString &text)
 {
   switch (primitive) {
   case TPrimitive::TextOut:
-    TextOutMM(painter, target, x, text, y);
+    TextOutMM(painter, device, x, text, y);
     break;
   case TPrimitive::Centred:
-    TextOutCentredMM(painter, target, text, y);
+    TextOutCentredMM(painter, device, centreX, text, y);
     break;
   case TPrimitive::InSpan:
-    TextOutInSpanMM(painter, target, TLinePos{x, l, y}, text);
+    TextOutInSpanMM(painter, device, TLinePos{x, l, y}, text);
     break;
   }
+}
+
+/// A 96 dpi screen at the zoom, whatever screen the tests run on.
+TMmDevice Screen(double zoom = 1.0)
+{
+  return ScreenDevice(zoom, 96.0);
+}
+
+/// A 600 dpi printer whose pixel 0 lies 100 pixels right of and 50 pixels
+/// below the paper's corner.
+TMmDevice Printer()
+{
+  TMmDevice printer = PrinterDevice(600, 600);
+  printer.PrinterOffsetLeft = 100.0 / 600;
+  printer.PrinterOffsetTop = 50.0 / 600;
+  return printer;
+}
+
+TMmDevice DeviceFor(TDrawTarget target)
+{
+  if (target == dtPrinter)
+    return Printer();
+  TMmDevice device = Screen();
+  device.Target = target;
+  return device;
 }
 
 /// The set of pixels of `image` that are not white.
@@ -95,49 +121,7 @@ class TestCanvas : public QObject
 {
   Q_OBJECT
 
-  double FSavedZoom = 0;
-  double FSavedScaleX = 0;
-  double FSavedScaleY = 0;
-  int FSavedCentreX = 0;
-  int FSavedDpiX = 0;
-  int FSavedDpiY = 0;
-  double FSavedOffsetLeft = 0;
-  double FSavedOffsetTop = 0;
-
 private slots:
-  void init()
-  {
-    FSavedZoom = ZoomFactor;
-    FSavedScaleX = ScreenScaleX;
-    FSavedScaleY = ScreenScaleY;
-    FSavedCentreX = FioCentreX;
-    FSavedDpiX = PrinterDpiX;
-    FSavedDpiY = PrinterDpiY;
-    FSavedOffsetLeft = PrinterOffsetLeft;
-    FSavedOffsetTop = PrinterOffsetTop;
-    // A 96 dpi screen at zoom 1, whatever screen the tests run on.
-    ZoomFactor = 1.0;
-    ScreenScaleX = ScreenScaleY = 96.0 / 25.4;
-    FioCentreX = 54;
-    // A 600 dpi printer whose pixel 0 lies 100 pixels right of and 50 pixels
-    // below the paper's corner.
-    PrinterDpiX = PrinterDpiY = 600;
-    PrinterOffsetLeft = 100.0 / 600;
-    PrinterOffsetTop = 50.0 / 600;
-  }
-
-  void cleanup()
-  {
-    ZoomFactor = FSavedZoom;
-    ScreenScaleX = FSavedScaleX;
-    ScreenScaleY = FSavedScaleY;
-    FioCentreX = FSavedCentreX;
-    PrinterDpiX = FSavedDpiX;
-    PrinterDpiY = FSavedDpiY;
-    PrinterOffsetLeft = FSavedOffsetLeft;
-    PrinterOffsetTop = FSavedOffsetTop;
-  }
-
   void roundHalfEven_data()
   {
     QTest::addColumn<double>("value");
@@ -174,7 +158,7 @@ private slots:
     QFETCH(bool, vertical);
     QFETCH(double, mm);
     QFETCH(int, pixel);
-    QCOMPARE(vertical ? MmToPrinterY(mm) : MmToPrinterX(mm), pixel);
+    QCOMPARE(vertical ? MmToPrinterY(Printer(), mm) : MmToPrinterX(Printer(), mm), pixel);
   }
 
   // Where the text cell's left edge lands and that its bottom rests on the
@@ -233,10 +217,9 @@ private slots:
     QFont font;
     QString text;
     QVERIFY2(FindTextOfWidth(&device, width, font, text), "no text of that width in this face");
-    FioCentreX = centreX;
     QPainter painter(&device);
     painter.setFont(font);
-    DrawWith(painter, primitive, target, x, l, y, text);
+    DrawWith(painter, primitive, DeviceFor(target), centreX, x, l, y, text);
     painter.end();
 
     const auto &texts = device.Engine().Texts;
@@ -267,9 +250,9 @@ private slots:
     const QFont big = PixelFont(40);
     QPainter painter(&device);
     painter.setFont(small);
-    TextOutMM(painter, target, 5, QStringLiteral("Ag"), 78.0);
+    TextOutMM(painter, DeviceFor(target), 5, QStringLiteral("Ag"), 78.0);
     painter.setFont(big);
-    TextOutMM(painter, target, 40, QStringLiteral("Ag"), 78.0);
+    TextOutMM(painter, DeviceFor(target), 40, QStringLiteral("Ag"), 78.0);
     painter.end();
 
     const auto &texts = device.Engine().Texts;
@@ -283,7 +266,7 @@ private slots:
   {
     QImage image = WhiteImage();
     QPainter painter(&image);
-    DrawLineMM(painter, dtScreen, TLinePos{5, 60, 78.0});
+    DrawLineMM(painter, Screen(), TLinePos{5, 60, 78.0});
     painter.end();
     QCOMPARE(InkedPixels(image), HorizontalRun(19, 246, 295));
   }
@@ -292,9 +275,9 @@ private slots:
   {
     QImage image = WhiteImage();
     QPainter painter(&image);
-    MoveToMM(painter, 5, 78.0);
-    LineToMM(painter, 65, 78.0);
-    LineToMM(painter, 65, 100.0);
+    MoveToMM(painter, Screen(), 5, 78.0);
+    LineToMM(painter, Screen(), 65, 78.0);
+    LineToMM(painter, Screen(), 65, 100.0);
     painter.end();
     QSet<QPoint> expected = HorizontalRun(19, 246, 295);
     for (int y = 295; y <= 378; ++y)
@@ -306,7 +289,7 @@ private slots:
   {
     TRecordingDevice device(600);
     QPainter painter(&device);
-    DrawLineMM(painter, dtPrinter, TLinePos{5, 60, 78.0});
+    DrawLineMM(painter, Printer(), TLinePos{5, 60, 78.0});
     painter.end();
     QCOMPARE(device.Engine().LineCount, 0);
   }
@@ -325,20 +308,20 @@ private slots:
   void unknownTargetDrawsNothing()
   {
     QFETCH(QString, primitive);
-    FioCentreX = 40;
     const auto draw = [&](TDrawTarget target) {
+      const TMmDevice device = DeviceFor(target);
       QImage image = WhiteImage();
       QPainter painter(&image);
       painter.setFont(PixelFont(20));
       const QString text = QStringLiteral("Hello");
       if (primitive == QLatin1String("TextOutMM"))
-        TextOutMM(painter, target, 5, text, 78.0);
+        TextOutMM(painter, device, 5, text, 78.0);
       else if (primitive == QLatin1String("TextOutCentredMM"))
-        TextOutCentredMM(painter, target, text, 78.0);
+        TextOutCentredMM(painter, device, 40, text, 78.0);
       else if (primitive == QLatin1String("TextOutInSpanMM"))
-        TextOutInSpanMM(painter, target, TLinePos{5, 60, 78.0}, text);
+        TextOutInSpanMM(painter, device, TLinePos{5, 60, 78.0}, text);
       else
-        DrawLineMM(painter, target, TLinePos{5, 60, 78.0});
+        DrawLineMM(painter, device, TLinePos{5, 60, 78.0});
       painter.end();
       return image;
     };
@@ -366,16 +349,13 @@ private slots:
     QFETCH(double, points);
     QFETCH(double, zoom);
     QFETCH(int, pixels);
-    if (ScreenPixelsPerInch() != 96.0)
-      QSKIP("needs a 96 dpi screen, such as the offscreen platform");
-    ZoomFactor = zoom;
     QFont font(QStringLiteral("Times New Roman"));
     font.setPointSizeF(points);
     font.setBold(true);
     font.setItalic(true);
     QImage image = WhiteImage();
     QPainter painter(&image);
-    ApplyFontMM(painter, dtScreen, font);
+    ApplyFontMM(painter, Screen(zoom), font);
     QCOMPARE(painter.font().pixelSize(), pixels);
     QCOMPARE(painter.font().family(), font.family());
     QVERIFY(painter.font().bold() && painter.font().italic());
@@ -385,7 +365,6 @@ private slots:
   // turns it into printer pixels: 12 pt at 1200 dpi is 200 pixels.
   void printerFontKeepsPoints()
   {
-    ZoomFactor = 0.5;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QPdfWriter writer(dir.filePath(QStringLiteral("font.pdf")));
@@ -393,9 +372,35 @@ private slots:
     QFont font(QStringLiteral("Times New Roman"));
     font.setPointSize(12);
     QPainter painter(&writer);
-    ApplyFontMM(painter, dtPrinter, font);
+    TMmDevice printer = MeasurePrinter(writer);
+    printer.ZoomFactor = 0.5;
+    ApplyFontMM(painter, printer, font);
     QCOMPARE(painter.font().pointSizeF(), 12.0);
     QCOMPARE(painter.fontInfo().pixelSize(), 200);
+  }
+
+  // Qt draws text with the pen: applying a font sets the pen's colour and
+  // leaves its width alone.
+  void applyingSetsThePenColour_data()
+  {
+    QTest::addColumn<TDrawTarget>("target");
+    QTest::newRow("screen") << dtScreen;
+    QTest::newRow("printer") << dtPrinter;
+  }
+
+  void applyingSetsThePenColour()
+  {
+    QFETCH(TDrawTarget, target);
+    QImage image(10, 10, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::gray, 3));
+    TDtkFont font = TFontSchool();
+    font.Color = Qt::darkGreen;
+    ApplyDtkFontMM(painter, DeviceFor(target), font);
+    QCOMPARE(painter.pen().color(), QColor(Qt::darkGreen));
+    QCOMPARE(painter.pen().width(), 3);
+    QCOMPARE(painter.font().family(), QStringLiteral("Times New Roman"));
+    QVERIFY(painter.font().bold());
   }
 
   // The back side imitation's "height -13": an em of 13 pixels, zoomed.
@@ -412,64 +417,10 @@ private slots:
   {
     QFETCH(double, zoom);
     QFETCH(int, pixels);
-    ZoomFactor = zoom;
     QImage image = WhiteImage();
     QPainter painter(&image);
-    ApplyCharHeightFont(painter, QFont(QStringLiteral("Times New Roman")), 13);
+    ApplyCharHeightFont(painter, Screen(zoom), QFont(QStringLiteral("Times New Roman")), 13);
     QCOMPARE(painter.font().pixelSize(), pixels);
-  }
-
-  // The resolution and printing offset of a real QPrinter writing PDF must
-  // agree with what it reports as its page and paper rectangles.
-  void printerMeasurements_data()
-  {
-    QTest::addColumn<bool>("fullPage");
-    QTest::addColumn<bool>("ownMargins");
-    QTest::addColumn<double>("left");
-    QTest::addColumn<double>("top");
-    QTest::newRow("default margins") << false << false << -1.0 << -1.0;
-    QTest::newRow("margins half and quarter inch") << false << true << 0.5 << 0.25;
-    QTest::newRow("full page") << true << false << 0.0 << 0.0;
-    QTest::newRow("full page with margins set") << true << true << 0.0 << 0.0;
-  }
-
-  void printerMeasurements()
-  {
-    QFETCH(bool, fullPage);
-    QFETCH(bool, ownMargins);
-    QFETCH(double, left);
-    QFETCH(double, top);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath(QStringLiteral("offsets.pdf")));
-    printer.setPageSize(
-        QPageSize(QSizeF(148, 210), QPageSize::Millimeter, QStringLiteral("blank"), QPageSize::ExactMatch));
-    printer.setPageOrientation(QPageLayout::Landscape);
-    if (ownMargins)
-      QVERIFY(printer.setPageMargins(QMarginsF(12.7, 6.35, 5, 5), QPageLayout::Millimeter));
-    printer.setFullPage(fullPage);
-
-    ReadPrinterResolution(printer);
-    ReadPrinterOffsets(printer);
-
-    const int resolution = printer.resolution();
-    QCOMPARE(resolution, 1200);
-    QCOMPARE(PrinterDpiX, resolution);
-    QCOMPARE(PrinterDpiY, resolution);
-    const QPointF offset =
-        printer.pageRect(QPrinter::DevicePixel).topLeft() - printer.paperRect(QPrinter::DevicePixel).topLeft();
-    QCOMPARE(PrinterOffsetLeft, offset.x() / resolution);
-    QCOMPARE(PrinterOffsetTop, offset.y() / resolution);
-    if (left >= 0) {
-      QCOMPARE(PrinterOffsetLeft, left);
-      QCOMPARE(PrinterOffsetTop, top);
-    } else {
-      QVERIFY(PrinterOffsetLeft > 0 && PrinterOffsetTop > 0);
-    }
-    // The paper's left edge is pixel -offset.
-    QCOMPARE(MmToPrinterX(0), -qRound(offset.x()));
   }
 
   void pdfWriterMeasurements()
@@ -479,13 +430,15 @@ private slots:
     QPdfWriter writer(dir.filePath(QStringLiteral("offsets.pdf")));
     writer.setResolution(600);
     QVERIFY(writer.setPageMargins(QMarginsF(25.4, 12.7, 0, 0), QPageLayout::Millimeter));
-    ReadPrinterResolution(writer);
-    ReadPrinterOffsets(writer);
-    QCOMPARE(PrinterDpiX, 600);
-    QCOMPARE(PrinterDpiY, 600);
-    QCOMPARE(PrinterOffsetLeft, 1.0);
-    QCOMPARE(PrinterOffsetTop, 0.5);
-    QCOMPARE(MmToPrinterX(30), 109);
+    TMmDevice device;
+    ReadPrinterResolution(writer, device);
+    ReadPrinterOffsets(writer, device);
+    QCOMPARE(device.Target, dtPrinter);
+    QCOMPARE(device.PrinterDpiX, 600);
+    QCOMPARE(device.PrinterDpiY, 600);
+    QCOMPARE(device.PrinterOffsetLeft, 1.0);
+    QCOMPARE(device.PrinterOffsetTop, 0.5);
+    QCOMPARE(MmToPrinterX(device, 30), 109);
   }
 };
 

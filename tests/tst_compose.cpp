@@ -3,7 +3,6 @@
 // default layout's positions.
 
 #include "layout/uLayout.h"
-#include "print/MyPrinterUtils.h"
 #include "render/uCompose.h"
 
 #include "TestCanvasRecorder.h"
@@ -129,7 +128,7 @@ private:
     QPainter painter(&device);
     const TSpreadInput input{*FLayout, FFonts, FCommon, grade, pupil, FSubjects, FDpaSubjects, bottom, top};
     TRun run;
-    run.Outcome = ComposeSpread(painter, dtPrinter, input);
+    run.Outcome = ComposeSpread(painter, PrinterDevice(Dpi, Dpi), input);
     painter.end();
     run.Texts = Placed(device);
     return run;
@@ -139,7 +138,7 @@ private:
   {
     TRecordingDevice device(Dpi);
     QPainter painter(&device);
-    ComposeBackSide(painter, dtPrinter, input);
+    ComposeBackSide(painter, PrinterDevice(Dpi, Dpi), input);
     painter.end();
     return Placed(device);
   }
@@ -152,12 +151,6 @@ private:
   }
 
 private slots:
-  void initTestCase()
-  {
-    PrinterDpiX = PrinterDpiY = Dpi;
-    PrinterOffsetLeft = PrinterOffsetTop = 0;
-  }
-
   void init()
   {
     // A fresh default layout for every case.
@@ -498,6 +491,48 @@ private slots:
     for (const QString &ending : {QStringLiteral("в"), QStringLiteral("ла"), QStringLiteral("ий"), QStringLiteral("а")})
       QVERIFY2(!Find(texts, ending), qPrintable(ending));
     VERIFY_AT(texts, QStringLiteral("свідоцтво з відзнакою"), 15, 64);
+  }
+
+  void twoLayoutsOnTwoDevicesAlternately()
+  {
+    // Layout B moves the name column and is normalised after A; the two
+    // devices differ in resolution and offsets. Each composition must get
+    // its own layout's and its own device's positions.
+    TLayout layoutA;
+    layoutA.DialogToLayout();
+    TLayout layoutB;
+    layoutB.SetFieldText(QStringLiteral("edFio1X"), QStringLiteral("110"));
+    layoutB.DialogToLayout();
+    TMmDevice fine = PrinterDevice(1200, 1200);
+    TMmDevice coarse = PrinterDevice(600, 600);
+    coarse.PrinterOffsetLeft = 0.25;
+    coarse.PrinterOffsetTop = 0.125;
+    const TPupil pupil = Pupil(1);
+    struct TCase
+    {
+      const TLayout *Layout;
+      const TMmDevice *Device;
+      double Centre;
+    };
+    const TCase cases[] = {
+        {&layoutA, &fine, 54}, {&layoutB, &coarse, 159}, {&layoutA, &coarse, 54}, {&layoutB, &fine, 159}};
+    for (const TCase &c : cases) {
+      const int dpi = c.Device->PrinterDpiX;
+      TRecordingDevice device(dpi);
+      QPainter painter(&device);
+      const TSpreadInput input{*c.Layout, FFonts, FCommon, 1, &pupil, FSubjects, FDpaSubjects};
+      ComposeSpread(painter, *c.Device, input);
+      painter.end();
+      // Back to millimetres from the paper's corner on the 1200-dpi scale Placed() assumes.
+      QList<TPlaced> texts = Placed(device);
+      for (TPlaced &t : texts) {
+        t.Left = t.Left * Dpi / dpi + c.Device->PrinterOffsetLeft * 25.4;
+        t.Right = t.Right * Dpi / dpi + c.Device->PrinterOffsetLeft * 25.4;
+        t.Bottom = t.Bottom * Dpi / dpi + c.Device->PrinterOffsetTop * 25.4;
+      }
+      VERIFY_CENTRED(texts, QStringLiteral("Коваленко"), c.Centre, 31);
+      VERIFY_AT(texts, QStringLiteral("ВК"), 31, 22);
+    }
   }
 
   void memoLines_data()

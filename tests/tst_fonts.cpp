@@ -1,11 +1,9 @@
 // The five font kinds: their defaults, their settings sections, the two
-// fixed-size fonts derived from them, and applying a font with its colour.
+// fixed-size fonts derived from them.
 
 #include "store/uFonts.h"
 
 #include <QFontInfo>
-#include <QImage>
-#include <QPainter>
 #include <QTest>
 
 Q_DECLARE_METATYPE(TDtkFont)
@@ -114,30 +112,6 @@ private slots:
     QVERIFY(!regNum.bold());
     QVERIFY(regNum.italic());
     QCOMPARE(regNum.Color, QColor(Qt::darkRed));
-  }
-
-  // Qt draws text with the pen: applying a font sets the pen's colour and
-  // leaves its width alone.
-  void applyingSetsThePenColour_data()
-  {
-    QTest::addColumn<TDrawTarget>("target");
-    QTest::newRow("screen") << dtScreen;
-    QTest::newRow("printer") << dtPrinter;
-  }
-
-  void applyingSetsThePenColour()
-  {
-    QFETCH(TDrawTarget, target);
-    QImage image(10, 10, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.setPen(QPen(Qt::gray, 3));
-    TDtkFont font = TFontSchool();
-    font.Color = Qt::darkGreen;
-    ApplyDtkFontMM(painter, target, font);
-    QCOMPARE(painter.pen().color(), QColor(Qt::darkGreen));
-    QCOMPARE(painter.pen().width(), 3);
-    QCOMPARE(painter.font().family(), QStringLiteral("Times New Roman"));
-    QVERIFY(painter.font().bold());
   }
 };
 

@@ -71,7 +71,7 @@ private slots:
   {
     QStringList items;
     QList<int> tags;
-    for (QAction *item : Main().FontsMenu->actions()) {
+    for (QAction *item : Child<QMenu>(Main(), "FontsMenu")->actions()) {
       items << (item->isSeparator() ? QStringLiteral("-") : item->text());
       tags << item->data().toInt();
     }
@@ -82,7 +82,7 @@ private slots:
                      QStringLiteral("-"), QStringLiteral("Задня сторінка..."), QStringLiteral("-"),
                      QStringLiteral("Повернути всі шрифти за замовчуванням")}));
     QCOMPARE(tags, (QList<int>{1, 2, 3, 4, 0, 5, 0, -1}));
-    Main().acFonts->trigger();
+    Child<QAction>(Main(), "acFonts")->trigger();
     QCOMPARE(Dialogs::shown().last().Kind, QStringLiteral("menu"));
     QCOMPARE(Dialogs::shown().last().Text, QStringLiteral("FontsMenu"));
   }
@@ -90,7 +90,7 @@ private slots:
   void okAppliesAndSaves()
   {
     Dialogs::setNextFont(Chosen(QStringLiteral("Liberation Sans"), 15, false, true));
-    Main().FontsMenu->actions().at(1)->trigger(); // the name lines
+    Child<QMenu>(Main(), "FontsMenu")->actions().at(1)->trigger(); // the name lines
     QCOMPARE(Main().Fonts.FIO.family(), QStringLiteral("Liberation Sans"));
     QCOMPARE(Main().Fonts.FIO.pointSize(), 15);
     QVERIFY(!Main().Fonts.FIO.bold());
@@ -102,16 +102,16 @@ private slots:
 
   void applyThenCancelKeepsTheAppliedFont()
   {
-    Main().acSideSwitch->trigger();
-    Main().mmFacults->setPlainText(QStringLiteral("Хореографія"));
-    Main().RedrawContent(dtScreen);
-    const QImage before = Main().ImgPreview->picture();
+    Child<QAction>(Main(), "acSideSwitch")->trigger();
+    Child<QPlainTextEdit>(Main(), "mmFacults")->setPlainText(QStringLiteral("Хореографія"));
+    Main().RedrawContent();
+    const QImage before = Child<TPreviewImage>(Main(), "ImgPreview")->picture();
     Dialogs::setNextFontApply(Chosen(QStringLiteral("Liberation Serif"), 20, true, false));
     Dialogs::setNextFont(std::nullopt); // Cancel
     Main().EditFont(fkBackSide);
     QCOMPARE(Main().Fonts.BackSide.pointSize(), 20);
     QVERIFY(!Main().Fonts.BackSide.italic());
-    QVERIFY(Main().ImgPreview->picture() != before);
+    QVERIFY(Child<TPreviewImage>(Main(), "ImgPreview")->picture() != before);
     QCOMPARE(ReadSettingsFile().Fonts.BackSide.pointSize(), 20);
   }
 
@@ -131,7 +131,7 @@ private slots:
     Main().Fonts.SeriaNumb.setBold(false);
     QVERIFY(!QFile::exists(SettingsFileName()));
     Dialogs::setNextAnswer(QMessageBox::StandardButton(answer));
-    Main().mDefaultFonts->trigger();
+    Child<QAction>(Main(), "mDefaultFonts")->trigger();
     QCOMPARE(Dialogs::shown().last().Text,
              QStringLiteral("Ви дійсно бажаєте повернути всі шрифти до налаштувань за замовчуванням?"));
     QCOMPARE(Main().Fonts.School.pointSize(), schoolSize);
@@ -153,19 +153,19 @@ private slots:
   void backDataActionsOnlyOnTheBackSide()
   {
     WaitIdle();
-    QVERIFY(!Main().acOpenBackData->isEnabled());
-    QVERIFY(!Main().acSaveBackData->isEnabled());
+    QVERIFY(!Child<QAction>(Main(), "acOpenBackData")->isEnabled());
+    QVERIFY(!Child<QAction>(Main(), "acSaveBackData")->isEnabled());
   }
 
   void sevenLinesSavedFiveRead()
   {
-    Main().acSideSwitch->trigger();
+    Child<QAction>(Main(), "acSideSwitch")->trigger();
     WaitIdle();
-    Main().mmFacults->setPlainText(QStringLiteral("1\n2\n3\n4\n5\n6\n7"));
-    Main().edGet->setText(QStringLiteral("свідоцтво з відзнакою"));
-    Main().edDirector->setText(QStringLiteral("Іваненко І. І."));
+    Child<QPlainTextEdit>(Main(), "mmFacults")->setPlainText(QStringLiteral("1\n2\n3\n4\n5\n6\n7"));
+    Child<QLineEdit>(Main(), "edGet")->setText(QStringLiteral("свідоцтво з відзнакою"));
+    Child<QLineEdit>(Main(), "edDirector")->setText(QStringLiteral("Іваненко І. І."));
     Dialogs::setNextFileName(Path(QStringLiteral("клас")));
-    Main().acSaveBackData->trigger();
+    Child<QAction>(Main(), "acSaveBackData")->trigger();
     const QString file = Path(QStringLiteral("клас.bdf"));
     QVERIFY(QFile::exists(file));
     const QByteArray bytes = ReadBytes(file);
@@ -175,67 +175,71 @@ private slots:
     // Windows-1251: "і" is 0xB3.
     QVERIFY(bytes.contains("edDirector=\xb2\xe2\xe0\xed\xe5\xed\xea\xee \xb2. \xb2.\r\n"));
 
-    Main().mmFacults->clear();
-    Main().edGet->clear();
+    Child<QPlainTextEdit>(Main(), "mmFacults")->clear();
+    Child<QLineEdit>(Main(), "edGet")->clear();
     Dialogs::setNextFileName(file);
-    Main().acOpenBackData->trigger();
-    QCOMPARE(MemoLines(Main().mmFacults->toPlainText()),
+    Child<QAction>(Main(), "acOpenBackData")->trigger();
+    QCOMPARE(MemoLines(Child<QPlainTextEdit>(Main(), "mmFacults")->toPlainText()),
              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
                           QStringLiteral("5")}));
-    QCOMPARE(Main().edGet->text(), QStringLiteral("свідоцтво з відзнакою"));
+    QCOMPARE(Child<QLineEdit>(Main(), "edGet")->text(), QStringLiteral("свідоцтво з відзнакою"));
   }
 
   void emptyMemoAndMissingFields()
   {
-    Main().acSideSwitch->trigger();
+    Child<QAction>(Main(), "acSideSwitch")->trigger();
     WaitIdle();
     Dialogs::setNextFileName(Path(QStringLiteral("empty.bdf")));
-    Main().acSaveBackData->trigger();
+    Child<QAction>(Main(), "acSaveBackData")->trigger();
     QVERIFY(ReadBytes(Path(QStringLiteral("empty.bdf"))).startsWith("[Fields]\r\n"));
-    Main().mmFacults->setPlainText(QStringLiteral("old"));
+    Child<QPlainTextEdit>(Main(), "mmFacults")->setPlainText(QStringLiteral("old"));
     Dialogs::setNextFileName(Path(QStringLiteral("empty.bdf")));
-    Main().acOpenBackData->trigger();
-    QCOMPARE(MemoLines(Main().mmFacults->toPlainText()), QStringList(5, QString()));
+    Child<QAction>(Main(), "acOpenBackData")->trigger();
+    QCOMPARE(MemoLines(Child<QPlainTextEdit>(Main(), "mmFacults")->toPlainText()), QStringList(5, QString()));
 
     // A file without the Fields section empties every field, the medal too.
     WriteBytes(Path(QStringLiteral("nofields.bdf")), "[mmFacults]\r\nLine1=a\r\n");
-    for (QLineEdit *field : {Main().edGet, Main().edMedal, Main().edAward, Main().edDirector, Main().edRegNum})
+    for (QLineEdit *field :
+         {Child<QLineEdit>(Main(), "edGet"), Child<QLineEdit>(Main(), "edMedal"), Child<QLineEdit>(Main(), "edAward"),
+          Child<QLineEdit>(Main(), "edDirector"), Child<QLineEdit>(Main(), "edRegNum")})
       field->setText(QStringLiteral("x"));
     Dialogs::setNextFileName(Path(QStringLiteral("nofields.bdf")));
-    Main().acOpenBackData->trigger();
-    for (QLineEdit *field : {Main().edGet, Main().edMedal, Main().edAward, Main().edDirector, Main().edRegNum})
+    Child<QAction>(Main(), "acOpenBackData")->trigger();
+    for (QLineEdit *field :
+         {Child<QLineEdit>(Main(), "edGet"), Child<QLineEdit>(Main(), "edMedal"), Child<QLineEdit>(Main(), "edAward"),
+          Child<QLineEdit>(Main(), "edDirector"), Child<QLineEdit>(Main(), "edRegNum")})
       QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName()));
-    QCOMPARE(MemoLines(Main().mmFacults->toPlainText()).first(), QStringLiteral("a"));
+    QCOMPARE(MemoLines(Child<QPlainTextEdit>(Main(), "mmFacults")->toPlainText()).first(), QStringLiteral("a"));
   }
 
   void savingFewerLinesKeepsTheOldOnes()
   {
-    Main().acSideSwitch->trigger();
+    Child<QAction>(Main(), "acSideSwitch")->trigger();
     WaitIdle();
     const QString file = Path(QStringLiteral("k.bdf"));
-    Main().mmFacults->setPlainText(QStringLiteral("1\n2\n3\n4\n5"));
+    Child<QPlainTextEdit>(Main(), "mmFacults")->setPlainText(QStringLiteral("1\n2\n3\n4\n5"));
     Dialogs::setNextFileName(file);
-    Main().acSaveBackData->trigger();
-    Main().mmFacults->setPlainText(QStringLiteral("a\nb\nc"));
+    Child<QAction>(Main(), "acSaveBackData")->trigger();
+    Child<QPlainTextEdit>(Main(), "mmFacults")->setPlainText(QStringLiteral("a\nb\nc"));
     Dialogs::setNextFileName(file);
-    Main().acSaveBackData->trigger();
+    Child<QAction>(Main(), "acSaveBackData")->trigger();
     Dialogs::setNextFileName(file);
-    Main().acOpenBackData->trigger();
-    QCOMPARE(MemoLines(Main().mmFacults->toPlainText()),
+    Child<QAction>(Main(), "acOpenBackData")->trigger();
+    QCOMPARE(MemoLines(Child<QPlainTextEdit>(Main(), "mmFacults")->toPlainText()),
              (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("4"),
                           QStringLiteral("5")}));
   }
 
   void cancelledDialogsChangeNothing()
   {
-    Main().acSideSwitch->trigger();
+    Child<QAction>(Main(), "acSideSwitch")->trigger();
     WaitIdle();
-    Main().mmFacults->setPlainText(QStringLiteral("keep"));
+    Child<QPlainTextEdit>(Main(), "mmFacults")->setPlainText(QStringLiteral("keep"));
     Dialogs::setNextFileName(QString());
-    Main().acOpenBackData->trigger();
-    QCOMPARE(Main().mmFacults->toPlainText(), QStringLiteral("keep"));
+    Child<QAction>(Main(), "acOpenBackData")->trigger();
+    QCOMPARE(Child<QPlainTextEdit>(Main(), "mmFacults")->toPlainText(), QStringLiteral("keep"));
     Dialogs::setNextFileName(QString());
-    Main().acSaveBackData->trigger();
+    Child<QAction>(Main(), "acSaveBackData")->trigger();
     QCOMPARE(QDir(FFolder->path()).entryList(QStringList{QStringLiteral("*.bdf")}), QStringList());
     QCOMPARE(CountShown(QStringLiteral("message")), 0);
   }

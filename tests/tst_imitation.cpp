@@ -96,14 +96,20 @@ void ApplyEdits(TLayout &layout, const TEdits &edits)
   layout.DialogToLayout();
 }
 
-int PxX(double mm)
+/// A 96 dpi screen at the zoom, whatever screen the tests run on.
+TMmDevice Screen(double zoom = 1.0)
 {
-  return RoundHalfEven(mm * ScreenScaleX);
+  return ScreenDevice(zoom, 96.0);
 }
 
-int PxY(double mm)
+int PxX(double mm, double zoom = 1.0)
 {
-  return RoundHalfEven(mm * ScreenScaleY);
+  return MmToScreenX(Screen(zoom), mm);
+}
+
+int PxY(double mm, double zoom = 1.0)
+{
+  return MmToScreenY(Screen(zoom), mm);
 }
 
 /// A text as drawn: its cell's left edge, bottom and width in pixels.
@@ -124,18 +130,21 @@ struct TPass
   QList<QLine> Lines;
   QList<QColor> LineColours;
   TFieldPlaces Places;
+  /// The column the layout centres its texts on.
+  int CentreX = 0;
 };
 
-TPass Draw(TSide side, int grade, const TEdits &edits = {})
+TPass Draw(TSide side, int grade, const TEdits &edits = {}, double zoom = 1.0)
 {
   TLayout layout;
   ApplyEdits(layout, edits);
   TRecordingDevice device(96);
   TPass pass;
+  pass.CentreX = layout.FioCentreX();
   {
     QPainter painter(&device);
-    pass.Places =
-        side == TSide::Spread ? DrawBlankSpread(painter, layout, grade) : DrawBlankBack(painter, layout, grade);
+    pass.Places = side == TSide::Spread ? DrawBlankSpread(painter, Screen(zoom), layout, grade)
+                                        : DrawBlankBack(painter, Screen(zoom), layout, grade);
   }
   for (const TRecordingEngine::TText &text : device.Engine().Texts) {
     const QFontMetrics metrics(text.Font, &device);
@@ -149,22 +158,23 @@ TPass Draw(TSide side, int grade, const TEdits &edits = {})
   return pass;
 }
 
-bool Matches(const TDrawnText &drawn, const TWord &word)
+bool Matches(const TDrawnText &drawn, const TWord &word, int centreX)
 {
   if (drawn.Text != word.Text || drawn.Bottom != PxY(word.YMm))
     return false;
   if (word.Centred)
-    return std::abs(drawn.Left + drawn.Width / 2.0 - FioCentreX * ScreenScaleX) <= 0.5;
+    return std::abs(drawn.Left + drawn.Width / 2.0 - centreX * Screen().ScreenScaleX) <= 0.5;
   return drawn.Left == PxX(word.XMm);
 }
 
 /// Pairs every expected word with a drawn text at its place; describes the
 /// words that are missing and the texts that nobody expected.
-QString CompareWords(QList<TDrawnText> drawn, const TWords &expected)
+QString CompareWords(QList<TDrawnText> drawn, const TWords &expected, int centreX)
 {
   QStringList problems;
   for (const TWord &word : expected) {
-    const auto it = std::find_if(drawn.begin(), drawn.end(), [&](const TDrawnText &d) { return Matches(d, word); });
+    const auto it =
+        std::find_if(drawn.begin(), drawn.end(), [&](const TDrawnText &d) { return Matches(d, word, centreX); });
     if (it == drawn.end())
       problems << QStringLiteral("missing \"%1\" at %2 mm, %3 mm")
                       .arg(word.Text, word.Centred ? QStringLiteral("centre") : QString::number(word.XMm))
@@ -234,7 +244,7 @@ QImage Redraw(TSide side, int grade, QImage image = QImage())
 {
   TLayout layout;
   layout.DialogToLayout();
-  RedrawBlankImitation(image, layout, grade, side == TSide::Back);
+  RedrawBlankImitation(image, Screen(), layout, grade, side == TSide::Back);
   return image;
 }
 
@@ -251,37 +261,7 @@ class TestImitation : public QObject
 {
   Q_OBJECT
 
-  double FSavedZoom = 0;
-  double FSavedScaleX = 0;
-  double FSavedScaleY = 0;
-  int FSavedCentreX = 0;
-
 private slots:
-  void initTestCase()
-  {
-    if (ScreenPixelsPerInch() != 96.0)
-      QSKIP("needs a 96 dpi screen, such as the offscreen platform");
-  }
-
-  void init()
-  {
-    FSavedZoom = ZoomFactor;
-    FSavedScaleX = ScreenScaleX;
-    FSavedScaleY = ScreenScaleY;
-    FSavedCentreX = FioCentreX;
-    ZoomFactor = 1.0;
-    UpdateScreenScale();
-    QCOMPARE(ScreenScaleX, 96.0 / 25.4);
-  }
-
-  void cleanup()
-  {
-    ZoomFactor = FSavedZoom;
-    ScreenScaleX = FSavedScaleX;
-    ScreenScaleY = FSavedScaleY;
-    FioCentreX = FSavedCentreX;
-  }
-
   // Every word of each side and grade, and nothing else, at its place: on
   // the default layout and on one where every line the words follow has
   // moved. Positions are in mm as the form places them.
@@ -416,7 +396,7 @@ private slots:
     QFETCH(TEdits, edits);
     QFETCH(TWords, words);
     const TPass pass = Draw(side, grade, edits);
-    const QString problems = CompareWords(pass.Texts, words);
+    const QString problems = CompareWords(pass.Texts, words, pass.CentreX);
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
   }
 
@@ -428,7 +408,7 @@ private slots:
     const auto it = std::find_if(pass.Texts.begin(), pass.Texts.end(),
                                  [](const TDrawnText &t) { return t.Text == QStringLiteral("ДОДАТОК ДО СВІДОЦТВА"); });
     QVERIFY(it != pass.Texts.end());
-    QCOMPARE(FioCentreX, 54);
+    QCOMPARE(pass.CentreX, 54);
     QVERIFY2(std::abs(it->Left + it->Width / 2.0 - 204.09) <= 0.51,
              qPrintable(QStringLiteral("left %1, width %2").arg(it->Left).arg(it->Width)));
     QCOMPARE(it->Bottom, 49.0);
@@ -638,9 +618,7 @@ private slots:
     QFETCH(int, grade);
     QFETCH(double, zoom);
     QFETCH(int, pixels);
-    ZoomFactor = zoom;
-    UpdateScreenScale();
-    const TPass pass = Draw(side, grade);
+    const TPass pass = Draw(side, grade, {}, zoom);
     QVERIFY(!pass.Texts.isEmpty());
     QVERIFY(!pass.Lines.isEmpty());
     int directors = 0;
@@ -709,16 +687,14 @@ private slots:
     QFETCH(double, zoom);
     QFETCH(TEdits, edits);
     QFETCH(QSize, size);
-    ZoomFactor = zoom;
-    UpdateScreenScale();
     TLayout layout;
     ApplyEdits(layout, edits);
-    QCOMPARE(BlankImageSize(layout).isEmpty(), size.isEmpty());
+    QCOMPARE(BlankImageSize(layout, Screen(zoom)).isEmpty(), size.isEmpty());
     QImage image(10, 10, QImage::Format_RGB32);
-    const TFieldPlaces places = RedrawBlankImitation(image, layout, 2, true);
+    const TFieldPlaces places = RedrawBlankImitation(image, Screen(zoom), layout, 2, true);
     QCOMPARE(image.size(), size);
     QCOMPARE(image.isNull(), size.isEmpty());
-    QCOMPARE(places.edMedal, std::optional<QPoint>(QPoint(PxX(14), PxY(65))));
+    QCOMPARE(places.edMedal, std::optional<QPoint>(QPoint(PxX(14, zoom), PxY(65, zoom))));
   }
 
   // A redraw leaves nothing of the grade or side drawn before it.
@@ -766,7 +742,7 @@ private slots:
     TLinePos mark{70, 30, 10};
     {
       QPainter painter(&device);
-      DrawTableRows(painter, subject, mark, 2.5, n);
+      DrawTableRows(painter, Screen(), subject, mark, 2.5, n);
     }
     QList<QLine> drawn;
     for (const TRecordingEngine::TLine &line : device.Engine().Lines)

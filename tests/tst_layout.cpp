@@ -2,9 +2,9 @@
 // dialog fields that normalise it, and the layout file.
 
 #include "layout/uLayout.h"
-#include "render/MyCanvasUtils.h"
 #include "store/uAppError.h"
 #include "store/uIniFile.h"
+#include "store/uMmUnits.h"
 
 #include "TestFiles.h"
 
@@ -303,12 +303,11 @@ private slots:
       layout.SetFieldText(field, QStringLiteral("7"));
     layout.DialogToLayout();
     QCOMPARE(layout.PageWidth(), 7);
-    QCOMPARE(::FioCentreX, 7 + 49);
+    QCOMPARE(layout.FioCentreX(), 7 + 49);
 
     layout.LoadLayoutFile(Path(QStringLiteral("missing.blf")));
     VerifyDefaultPositions(layout);
     QCOMPARE(layout.FioCentreX(), 54);
-    QCOMPARE(::FioCentreX, 54);
     QCOMPARE(layout.PageWidth(), 210);
     QCOMPARE(layout.PageHeight(), 148);
     for (const QString &field : TLayout::FieldNames())
@@ -361,7 +360,6 @@ private slots:
     QCOMPARE(layout.PageHeight(), coordinate == 'H' ? 123 : 148);
     const int centre = layout.Line(TLayoutItem::Fio1Line)->X() + 49;
     QCOMPARE(layout.FioCentreX(), centre);
-    QCOMPARE(::FioCentreX, centre);
 
     // Every field gets back exactly its own value.
     layout.LayoutToDialog();

@@ -4,6 +4,7 @@
 #include "app/frmBlankSettings.h"
 #include "app/frmMain.h"
 #include "app/uImgLine.h"
+#include "app/uLayoutLines.h"
 #include "app/uSkin.h"
 #include "store/uAppPaths.h"
 #include "store/uSettings.h"
@@ -108,8 +109,9 @@ private slots:
   {
     TImgLine *seria = Img(TLayoutItem::SeriaLine);
     QVERIFY(seria->isVisible());
-    QCOMPARE(seria->geometry(), QRect(RoundHalfEven(30 * ScreenScaleX), RoundHalfEven(22 * ScreenScaleY) - 4,
-                                      RoundHalfEven(10 * ScreenScaleX), 9));
+    QCOMPARE(seria->geometry(), QRect(RoundHalfEven(30 * Main().Screen().ScreenScaleX),
+                                      RoundHalfEven(22 * Main().Screen().ScreenScaleY) - 4,
+                                      RoundHalfEven(10 * Main().Screen().ScreenScaleX), 9));
     QVERIFY(seria->toolTip().startsWith(QStringLiteral("Зліва <b>30</b> мм;<br>Зверху <b>22,0</b> мм <p><p>")));
     QCOMPARE(seria->cursor().shape(), Qt::SizeAllCursor);
     QCOMPARE(Img(TLayoutItem::Fio2Line)->cursor().shape(), Qt::SizeVerCursor);
@@ -130,13 +132,14 @@ private slots:
     QFETCH(int, button);
     TImgLine *seria = Img(TLayoutItem::SeriaLine);
     QTest::mouseClick(seria, Qt::MouseButton(button), {}, QPoint(5, 4));
-    QCOMPARE(Main().ActiveLine, seria);
+    QCOMPARE(Main().ActiveLine(), seria);
     QVERIFY(seria->Marked());
     QVERIFY(!Main().LayoutModified());
-    QVERIFY(Main().UndoList.isEmpty());
+    QVERIFY(Main().LayoutLines().UndoList().isEmpty());
     QVERIFY(!seria->Dragging);
     WaitIdle();
-    QCOMPARE(Main().StatusPanel2->text(), QStringLiteral("Активна линія - зліва: 30 мм; зверху: 22,0 мм"));
+    QCOMPARE(Child<QLabel>(Main(), "StatusPanel2")->text(),
+             QStringLiteral("Активна линія - зліва: 30 мм; зверху: 22,0 мм"));
     // Another line takes the selection.
     QTest::mouseClick(Img(TLayoutItem::Fio1Line), Qt::LeftButton, {}, QPoint(5, 4));
     QVERIFY(!seria->Marked());
@@ -146,12 +149,12 @@ private slots:
   {
     TImgLine *number = Img(TLayoutItem::NumberLine);
     const double y = Item(TLayoutItem::NumberLine)->Y();
-    Drag(number, RoundHalfEven(5 * ScreenScaleX), -RoundHalfEven(6 * ScreenScaleY));
+    Drag(number, RoundHalfEven(5 * Main().Screen().ScreenScaleX), -RoundHalfEven(6 * Main().Screen().ScreenScaleY));
     QCOMPARE(Item(TLayoutItem::NumberLine)->X(), 50);
     QCOMPARE(Item(TLayoutItem::NumberLine)->Y(), y);
     QCOMPARE(Item(TLayoutItem::SeriaLine)->Y(), y);
     QVERIFY(Main().LayoutModified());
-    QCOMPARE(Main().sPageControl1->currentWidget(), Main().tshMaket);
+    QCOMPARE(Child<QTabWidget>(Main(), "sPageControl1")->currentWidget(), Child<QWidget>(Main(), "tshMaket"));
   }
 
   void mastersCarryTheirLinkedLinesOnRelease()
@@ -159,7 +162,7 @@ private slots:
     TImgLine *seria = Img(TLayoutItem::SeriaLine);
     const QPoint start(seria->width() / 2, 4);
     QTest::mousePress(seria, Qt::LeftButton, {}, start);
-    const QPoint down = start + QPoint(0, RoundHalfEven(3 * ScreenScaleY));
+    const QPoint down = start + QPoint(0, RoundHalfEven(3 * Main().Screen().ScreenScaleY));
     QMouseEvent move(QEvent::MouseMove, down, seria->mapToGlobal(down), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(seria, &move);
     // During the drag only the dragged line moves.
@@ -168,9 +171,9 @@ private slots:
     QTest::mouseRelease(seria, Qt::LeftButton, {}, seria->mapFromParent(seria->mapToParent(start)));
     QCOMPARE(Item(TLayoutItem::NumberLine)->Y(), 25.0);
     QCOMPARE(Main().Layout.FieldText(QStringLiteral("edSeriaY")), QStringLiteral("25"));
-    QCOMPARE(Main().UndoList.size(), 1);
-    QCOMPARE(Main().StatusPanel1->text(), TMainF::ModifiedStatusText);
-    QVERIFY(Main().lblModified->isVisible());
+    QCOMPARE(Main().LayoutLines().UndoList().size(), 1);
+    QCOMPARE(Child<QLabel>(Main(), "StatusPanel1")->text(), TMainF::ModifiedStatusText);
+    QVERIFY(Child<QLabel>(Main(), "lblModified")->isVisible());
   }
 
   void dragGivesWholeMillimetres()
@@ -178,7 +181,7 @@ private slots:
     // A line at a fractional Y dragged sideways lands on a whole millimetre.
     Main().Layout.SetFieldText(QStringLiteral("edSeriaY"), QStringLiteral("22,4"));
     Main().Layout.DialogToLayout();
-    Drag(Img(TLayoutItem::SeriaLine), RoundHalfEven(4 * ScreenScaleX), 0);
+    Drag(Img(TLayoutItem::SeriaLine), RoundHalfEven(4 * Main().Screen().ScreenScaleX), 0);
     const double y = Item(TLayoutItem::SeriaLine)->Y();
     QVERIFY2(y == 22.0 || y == 23.0, qPrintable(QString::number(y)));
     QCOMPARE(Item(TLayoutItem::SeriaLine)->X(), 34);
@@ -219,7 +222,7 @@ private slots:
     QCOMPARE(line->Line()->X(), x);
     QVERIFY2(qAbs(line->Line()->Y() - y) < 1e-9, qPrintable(QString::number(line->Line()->Y())));
     QCOMPARE(Main().LayoutModified(), recorded);
-    QCOMPARE(Main().UndoList.size(), recorded ? 1 : 0);
+    QCOMPARE(Main().LayoutLines().UndoList().size(), recorded ? 1 : 0);
   }
 
   void statusAndHintUseTheLocaleSeparator()
@@ -228,50 +231,51 @@ private slots:
     QTest::mouseClick(seria, Qt::LeftButton, {}, QPoint(3, 4));
     KeyUp(Qt::Key_Down, Qt::ControlModifier);
     WaitIdle();
-    QCOMPARE(Main().StatusPanel2->text(), QStringLiteral("Активна линія - зліва: 30 мм; зверху: 22,2 мм"));
+    QCOMPARE(Child<QLabel>(Main(), "StatusPanel2")->text(),
+             QStringLiteral("Активна линія - зліва: 30 мм; зверху: 22,2 мм"));
     QVERIFY(Img(TLayoutItem::SeriaLine)->toolTip().contains(QStringLiteral("Зверху <b>22,2</b> мм")));
   }
 
   void threeMovesThreeUndos()
   {
     // The electives' first line sits at Y 29: three steps down and back.
-    Main().acSideSwitch->trigger();
+    Child<QAction>(Main(), "acSideSwitch")->trigger();
     TImgLine *line = Img(TLayoutItem::Director9Line);
     QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(3, 4));
     QCOMPARE(Item(TLayoutItem::Director9Line)->Y(), 99.0);
     for (int i = 0; i < 3; ++i)
       KeyUp(Qt::Key_Down);
     QCOMPARE(Item(TLayoutItem::Director9Line)->Y(), 102.0);
-    QVERIFY(Main().acUndo->isEnabled());
+    QVERIFY(Child<QAction>(Main(), "acUndo")->isEnabled());
     for (double expected : {101.0, 100.0, 99.0}) {
       QVERIFY(Main().LayoutModified());
-      Main().acUndo->trigger();
+      Child<QAction>(Main(), "acUndo")->trigger();
       QCOMPARE(Item(TLayoutItem::Director9Line)->Y(), expected);
     }
     QVERIFY(!Main().LayoutModified());
-    QVERIFY(!Main().acUndo->isEnabled());
-    QVERIFY(Main().lblModified->isHidden());
-    QCOMPARE(Main().StatusPanel1->text(), QString());
+    QVERIFY(!Child<QAction>(Main(), "acUndo")->isEnabled());
+    QVERIFY(Child<QLabel>(Main(), "lblModified")->isHidden());
+    QCOMPARE(Child<QLabel>(Main(), "StatusPanel1")->text(), QString());
     // Undo keeps the selection.
-    QCOMPARE(Main().ActiveLine, line);
+    QCOMPARE(Main().ActiveLine(), line);
   }
 
   void choosingAPupilOrClickingThePreviewDropsTheSelection()
   {
     QTest::mouseClick(Img(TLayoutItem::SeriaLine), Qt::LeftButton, {}, QPoint(3, 4));
-    QVERIFY(Main().ActiveLine);
+    QVERIFY(Main().ActiveLine());
     Main().lbPupilsClick();
-    QVERIFY(!Main().ActiveLine);
+    QVERIFY(!Main().ActiveLine());
     QTest::mouseClick(Img(TLayoutItem::SeriaLine), Qt::LeftButton, {}, QPoint(3, 4));
     Main().ImgPreviewClick();
-    QVERIFY(!Main().ActiveLine);
+    QVERIFY(!Main().ActiveLine());
   }
 
   void arrowsMoveTheActiveLineWithTheImitationHidden()
   {
     TImgLine *seria = Img(TLayoutItem::SeriaLine);
     QTest::mouseClick(seria, Qt::LeftButton, {}, QPoint(3, 4));
-    Main().acBlankAppearance->trigger();
+    Child<QAction>(Main(), "acBlankAppearance")->trigger();
     QVERIFY(seria->isHidden());
     KeyUp(Qt::Key_Down);
     QCOMPARE(Item(TLayoutItem::SeriaLine)->Y(), 23.0);
@@ -292,19 +296,20 @@ private slots:
     KeyUp(Qt::Key_Down);
     const QString file = FFolder->filePath(QStringLiteral("Новий"));
     Dialogs::setNextFileName(file);
-    Main().acSaveBlankSettings->trigger();
+    Child<QAction>(Main(), "acSaveBlankSettings")->trigger();
     QVERIFY(QFile::exists(file + QStringLiteral(".blf")));
     QVERIFY(!Main().LayoutModified());
     // The posted refresh names the new layout and remembers it.
     QCoreApplication::processEvents();
     QCOMPARE(Main().windowTitle(), QStringLiteral("Орнавел 2013 2.2.2 - Налаштування макету: \"Новий\""));
-    QCOMPARE(Main().BlankSettingsF->windowTitle(), QStringLiteral("Налаштування макету бланка Додатку: \"Новий\""));
+    QCOMPARE(Child<TBlankSettingsF>(Main(), "BlankSettingsF")->windowTitle(),
+             QStringLiteral("Налаштування макету бланка Додатку: \"Новий\""));
     QCOMPARE(ReadSettingsFile().LastFileName, file + QStringLiteral(".blf"));
     // Undo after a save moves the line back and leaves the state off.
-    Main().acUndo->trigger();
+    Child<QAction>(Main(), "acUndo")->trigger();
     QCOMPARE(Item(TLayoutItem::SeriaLine)->Y(), 22.0);
     QVERIFY(!Main().LayoutModified());
-    QVERIFY(!Main().acUndo->isEnabled());
+    QVERIFY(!Child<QAction>(Main(), "acUndo")->isEnabled());
   }
 
   void cancelledSaveDialogStillClearsTheState()
@@ -312,7 +317,7 @@ private slots:
     QTest::mouseClick(Img(TLayoutItem::SeriaLine), Qt::LeftButton, {}, QPoint(3, 4));
     KeyUp(Qt::Key_Down);
     Dialogs::setNextFileName(QString());
-    Main().acSaveBlankSettings->trigger();
+    Child<QAction>(Main(), "acSaveBlankSettings")->trigger();
     QVERIFY(!Main().LayoutModified());
     QVERIFY(QDir(FFolder->path()).entryList(QStringList{QStringLiteral("*.blf")}).isEmpty());
   }
@@ -328,7 +333,7 @@ private slots:
     QTest::mouseClick(Img(TLayoutItem::SeriaLine), Qt::LeftButton, {}, QPoint(3, 4));
     KeyUp(Qt::Key_Down);
     Dialogs::clearShown();
-    Main().acSaveBlankSettings->trigger();
+    Child<QAction>(Main(), "acSaveBlankSettings")->trigger();
     QVERIFY(Main().LayoutModified());
     QCOMPARE(Dialogs::shown().size(), 1);
     QVERIFY(Dialogs::shown().first().Text.startsWith(QStringLiteral("Unable to write to ")));
@@ -362,12 +367,12 @@ private slots:
     const QString file = FFolder->filePath(QStringLiteral("current.blf"));
     Main().Layout.SetLayoutFileName(file);
     QTimer::singleShot(0, this, [this] {
-      QLineEdit *seriaY = Main().BlankSettingsF->Field(QStringLiteral("edSeriaY"));
+      QLineEdit *seriaY = Child<TBlankSettingsF>(Main(), "BlankSettingsF")->Field(QStringLiteral("edSeriaY"));
       seriaY->selectAll();
       QTest::keyClicks(seriaY, QStringLiteral("12,5"));
       QTest::keyClick(seriaY, Qt::Key_Return);
     });
-    Main().acBlankSettings->trigger();
+    Child<QAction>(Main(), "acBlankSettings")->trigger();
     QCoreApplication::processEvents();
     QCOMPARE(Item(TLayoutItem::SeriaLine)->Y(), 12.5);
     QCOMPARE(Item(TLayoutItem::NumberLine)->Y(), 12.5);

@@ -59,7 +59,7 @@ private:
   void Import(const QString &path)
   {
     Dialogs::setNextFileName(path);
-    Main().acImportFromExcel->trigger();
+    Child<QAction>(Main(), "acImportFromExcel")->trigger();
   }
 
 private slots:
@@ -92,26 +92,26 @@ private slots:
   void firstStartState()
   {
     QCOMPARE(Main().CurrentGrade, 1);
-    QCOMPARE(Main().acSetClass->data().toInt(), 9);
-    QCOMPARE(IconImage(Main().acSetClass->icon()), IconImage(RibbonImage(TRibbonImage::Grade9)));
-    QVERIFY(!Main().acSideSwitch->isChecked());
-    QVERIFY(Main().acBlankAppearance->isChecked());
-    QVERIFY(Main().ImgBlank->isVisible());
-    QVERIFY(Main().ImgPreview->transparent());
-    QCOMPARE(Main().lbPupils->count(), 0);
-    QVERIFY(!Main().acPrint->isEnabled());
-    QVERIFY(!Main().acSelectPrinter->isEnabled());
+    QCOMPARE(Child<QAction>(Main(), "acSetClass")->data().toInt(), 9);
+    QCOMPARE(IconImage(Child<QAction>(Main(), "acSetClass")->icon()), IconImage(RibbonImage(TRibbonImage::Grade9)));
+    QVERIFY(!Child<QAction>(Main(), "acSideSwitch")->isChecked());
+    QVERIFY(Child<QAction>(Main(), "acBlankAppearance")->isChecked());
+    QVERIFY(Child<TPreviewImage>(Main(), "ImgBlank")->isVisible());
+    QVERIFY(Child<TPreviewImage>(Main(), "ImgPreview")->transparent());
+    QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->count(), 0);
+    QVERIFY(!Child<QAction>(Main(), "acPrint")->isEnabled());
+    QVERIFY(!Child<QAction>(Main(), "acSelectPrinter")->isEnabled());
     WaitIdle();
-    QVERIFY(!Main().acOpenBackData->isEnabled());
-    QVERIFY(!Main().acSaveBackData->isEnabled());
-    QVERIFY(!Main().acUndo->isEnabled());
-    QVERIFY(!Main().acSaveBlankSettings->isEnabled());
-    QVERIFY(Main().lblModified->isHidden());
+    QVERIFY(!Child<QAction>(Main(), "acOpenBackData")->isEnabled());
+    QVERIFY(!Child<QAction>(Main(), "acSaveBackData")->isEnabled());
+    QVERIFY(!Child<QAction>(Main(), "acUndo")->isEnabled());
+    QVERIFY(!Child<QAction>(Main(), "acSaveBlankSettings")->isEnabled());
+    QVERIFY(Child<QLabel>(Main(), "lblModified")->isHidden());
     QCOMPARE(Main().HelpText(), TMainF::T1 + QStringLiteral("\r\r"));
     QCOMPARE(Main().windowTitle(), QStringLiteral("Орнавел 2013 2.2.2 - Налаштування макету: \"За замовчуванням\""));
-    QCOMPARE(Main().sPageControl1->currentWidget(), Main().tshData);
+    QCOMPARE(Child<QTabWidget>(Main(), "sPageControl1")->currentWidget(), Child<QWidget>(Main(), "tshData"));
     QCOMPARE(Main().ImgPreviewTag, -1);
-    QCOMPARE(Main().ImgPreview->toolTip(), TMainF::HintZoom);
+    QCOMPARE(Child<TPreviewImage>(Main(), "ImgPreview")->toolTip(), TMainF::HintZoom);
     QCOMPARE(ApplicationTitle(), QStringLiteral("Орнавел 2013"));
     QVERIFY(Dialogs::shown().isEmpty());
   }
@@ -121,32 +121,32 @@ private slots:
     const QStringList expected{QStringLiteral("Файл        "), QStringLiteral("Дані"), QStringLiteral("Вигляд"),
                                QStringLiteral("Макет"),        QStringLiteral("Друк"), QStringLiteral("Допомога")};
     QStringList captions;
-    for (int i = 0; i < Main().sPageControl1->count(); ++i)
-      captions << Main().sPageControl1->tabText(i);
+    for (int i = 0; i < Child<QTabWidget>(Main(), "sPageControl1")->count(); ++i)
+      captions << Child<QTabWidget>(Main(), "sPageControl1")->tabText(i);
     QCOMPARE(captions, expected);
-    QCOMPARE(Main().sPageControl1->tabBar()->tabRect(1).height(), 24);
-    QCOMPARE(Main().sPageControl1->tabBar()->tabRect(1).width(), 100);
+    QCOMPARE(Child<QTabWidget>(Main(), "sPageControl1")->tabBar()->tabRect(1).height(), 24);
+    QCOMPARE(Child<QTabWidget>(Main(), "sPageControl1")->tabBar()->tabRect(1).width(), 100);
   }
 
   void fileTabDropsMainMenu()
   {
-    Main().sPageControl1->setCurrentWidget(Main().tshView);
-    QTabBar *bar = Main().sPageControl1->tabBar();
+    Child<QTabWidget>(Main(), "sPageControl1")->setCurrentWidget(Child<QWidget>(Main(), "tshView"));
+    QTabBar *bar = Child<QTabWidget>(Main(), "sPageControl1")->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
-    QTRY_VERIFY(Main().MainMenu->isVisible());
-    QCOMPARE(Main().sPageControl1->currentWidget(), Main().tshView);
-    Main().MainMenu->hide();
+    QTRY_VERIFY(Child<TTitledMenu>(Main(), "MainMenu")->isVisible());
+    QCOMPARE(Child<QTabWidget>(Main(), "sPageControl1")->currentWidget(), Child<QWidget>(Main(), "tshView"));
+    Child<TTitledMenu>(Main(), "MainMenu")->hide();
     // Reaching the tab by keyboard drops the menu too, and the page stays.
-    Main().sPageControl1->setCurrentIndex(0);
-    QTRY_VERIFY(Main().MainMenu->isVisible());
-    QCOMPARE(Main().sPageControl1->currentWidget(), Main().tshView);
-    Main().MainMenu->hide();
+    Child<QTabWidget>(Main(), "sPageControl1")->setCurrentIndex(0);
+    QTRY_VERIFY(Child<TTitledMenu>(Main(), "MainMenu")->isVisible());
+    QCOMPARE(Child<QTabWidget>(Main(), "sPageControl1")->currentWidget(), Child<QWidget>(Main(), "tshView"));
+    Child<TTitledMenu>(Main(), "MainMenu")->hide();
   }
 
   void mainMenuOrder()
   {
     QStringList items;
-    for (QAction *action : Main().MainMenu->actions())
+    for (QAction *action : Child<TTitledMenu>(Main(), "MainMenu")->actions())
       items << (action->isSeparator() ? QStringLiteral("-") : action->text());
     const QStringList expected{QStringLiteral("Спільні дані..."),
                                QStringLiteral("-"),
@@ -161,19 +161,20 @@ private slots:
                                QStringLiteral("-"),
                                QStringLiteral("Вихід")};
     QCOMPARE(items, expected);
-    QCOMPARE(Main().MainMenu->stripTitle(), QStringLiteral("Орнавел 2013"));
-    QMenu *print = Main().MainMenu->actions().at(5)->menu();
+    QCOMPARE(Child<TTitledMenu>(Main(), "MainMenu")->stripTitle(), QStringLiteral("Орнавел 2013"));
+    QMenu *print = Child<TTitledMenu>(Main(), "MainMenu")->actions().at(5)->menu();
     QVERIFY(print);
-    QCOMPARE(print->actions(), (QList<QAction *>{Main().acPrint, Main().acSelectPrinter}));
-    QCOMPARE(Main().PrintMenu->defaultAction(), Main().acPrint);
+    QCOMPARE(print->actions(),
+             (QList<QAction *>{Child<QAction>(Main(), "acPrint"), Child<QAction>(Main(), "acSelectPrinter")}));
+    QCOMPARE(Child<QMenu>(Main(), "PrintMenu")->defaultAction(), Child<QAction>(Main(), "acPrint"));
     QStringList popup;
-    for (QAction *action : Main().MainPopupMenu->actions())
+    for (QAction *action : Child<QMenu>(Main(), "MainPopupMenu")->actions())
       popup << (action->isSeparator() ? QStringLiteral("-") : action->text());
     QCOMPARE(popup, (QStringList{QStringLiteral("Скасувати"), QStringLiteral("-"),
                                  QStringLiteral("Використовувати місце знизу лівої сторінки"),
                                  QStringLiteral("Використовувати місце зверху правої сторінки")}));
-    QVERIFY(!Main().mAllowDopBottomRow->isChecked());
-    QVERIFY(!Main().mAllowDopTopRow->isChecked());
+    QVERIFY(!Child<QAction>(Main(), "mAllowDopBottomRow")->isChecked());
+    QVERIFY(!Child<QAction>(Main(), "mAllowDopTopRow")->isChecked());
   }
 
   void actionTable_data()
@@ -230,46 +231,46 @@ private slots:
 
   void gradeToggleTwiceReturns()
   {
-    Main().acSetClass->trigger();
+    Child<QAction>(Main(), "acSetClass")->trigger();
     QCOMPARE(Main().CurrentGrade, 2);
-    QCOMPARE(Main().acSetClass->data().toInt(), 11);
-    QCOMPARE(IconImage(Main().acSetClass->icon()), IconImage(RibbonImage(TRibbonImage::Grade11)));
-    QCOMPARE(Main().acSetClass->text(), QStringLiteral("Поточний клас"));
-    Main().acSetClass->trigger();
+    QCOMPARE(Child<QAction>(Main(), "acSetClass")->data().toInt(), 11);
+    QCOMPARE(IconImage(Child<QAction>(Main(), "acSetClass")->icon()), IconImage(RibbonImage(TRibbonImage::Grade11)));
+    QCOMPARE(Child<QAction>(Main(), "acSetClass")->text(), QStringLiteral("Поточний клас"));
+    Child<QAction>(Main(), "acSetClass")->trigger();
     QCOMPARE(Main().CurrentGrade, 1);
-    QCOMPARE(Main().acSetClass->data().toInt(), 9);
-    QCOMPARE(IconImage(Main().acSetClass->icon()), IconImage(RibbonImage(TRibbonImage::Grade9)));
+    QCOMPARE(Child<QAction>(Main(), "acSetClass")->data().toInt(), 9);
+    QCOMPARE(IconImage(Child<QAction>(Main(), "acSetClass")->icon()), IconImage(RibbonImage(TRibbonImage::Grade9)));
   }
 
   void turnOverWithoutPupils()
   {
-    Main().acSideSwitch->trigger();
+    Child<QAction>(Main(), "acSideSwitch")->trigger();
     QVERIFY(Main().BackSideShown());
-    QVERIFY(Main().acPrint->isEnabled());
-    QVERIFY(Main().acSelectPrinter->isEnabled());
-    QVERIFY(!Main().lbPupils->isEnabled());
+    QVERIFY(Child<QAction>(Main(), "acPrint")->isEnabled());
+    QVERIFY(Child<QAction>(Main(), "acSelectPrinter")->isEnabled());
+    QVERIFY(!Child<QListWidget>(Main(), "lbPupils")->isEnabled());
     QCOMPARE(Main().HelpText(), TMainF::T4 + QStringLiteral("\r\r") + TMainF::T5 + QStringLiteral("\r\r"));
-    QCOMPARE(Main().ImgPreview->toolTip(), TMainF::HintClickFields);
-    QCOMPARE(Main().ImgPreview->contextMenuPolicy(), Qt::PreventContextMenu);
-    QVERIFY(Main().rgGender->isVisibleTo(Main().PanelPreview));
+    QCOMPARE(Child<TPreviewImage>(Main(), "ImgPreview")->toolTip(), TMainF::HintClickFields);
+    QCOMPARE(Child<TPreviewImage>(Main(), "ImgPreview")->contextMenuPolicy(), Qt::PreventContextMenu);
+    QVERIFY(Child<QGroupBox>(Main(), "rgGender")->isVisibleTo(Child<QWidget>(Main(), "PanelPreview")));
     // The back-side file actions follow when the window becomes idle.
-    QVERIFY(!Main().acOpenBackData->isEnabled());
+    QVERIFY(!Child<QAction>(Main(), "acOpenBackData")->isEnabled());
     WaitIdle();
-    QVERIFY(Main().acOpenBackData->isEnabled());
-    QVERIFY(Main().acSaveBackData->isEnabled());
+    QVERIFY(Child<QAction>(Main(), "acOpenBackData")->isEnabled());
+    QVERIFY(Child<QAction>(Main(), "acSaveBackData")->isEnabled());
 
-    Main().acSideSwitch->trigger();
+    Child<QAction>(Main(), "acSideSwitch")->trigger();
     QVERIFY(!Main().BackSideShown());
-    QVERIFY(!Main().acPrint->isEnabled());
-    QVERIFY(!Main().acSelectPrinter->isEnabled());
-    QVERIFY(Main().lbPupils->isEnabled());
+    QVERIFY(!Child<QAction>(Main(), "acPrint")->isEnabled());
+    QVERIFY(!Child<QAction>(Main(), "acSelectPrinter")->isEnabled());
+    QVERIFY(Child<QListWidget>(Main(), "lbPupils")->isEnabled());
     QCOMPARE(Main().HelpText(), TMainF::T1 + QStringLiteral("\r\r"));
-    QCOMPARE(Main().ImgPreview->toolTip(), TMainF::HintZoom);
-    QCOMPARE(Main().ImgPreview->contextMenuPolicy(), Qt::CustomContextMenu);
-    QVERIFY(!Main().rgGender->isVisibleTo(Main().PanelPreview));
+    QCOMPARE(Child<TPreviewImage>(Main(), "ImgPreview")->toolTip(), TMainF::HintZoom);
+    QCOMPARE(Child<TPreviewImage>(Main(), "ImgPreview")->contextMenuPolicy(), Qt::CustomContextMenu);
+    QVERIFY(!Child<QGroupBox>(Main(), "rgGender")->isVisibleTo(Child<QWidget>(Main(), "PanelPreview")));
     WaitIdle();
-    QVERIFY(!Main().acOpenBackData->isEnabled());
-    QVERIFY(!Main().acSaveBackData->isEnabled());
+    QVERIFY(!Child<QAction>(Main(), "acOpenBackData")->isEnabled());
+    QVERIFY(!Child<QAction>(Main(), "acSaveBackData")->isEnabled());
   }
 
   void turnOverHidesShownFields_data()
@@ -283,48 +284,51 @@ private slots:
   {
     QFETCH(bool, fromBack);
     if (fromBack)
-      Main().acSideSwitch->trigger();
-    const QList<QWidget *> backFields{Main().mmFacults, Main().edGet,      Main().edAward,
-                                      Main().edMedal,   Main().edDirector, Main().edRegNum};
+      Child<QAction>(Main(), "acSideSwitch")->trigger();
+    const QList<QWidget *> backFields{Child<QPlainTextEdit>(Main(), "mmFacults"), Child<QLineEdit>(Main(), "edGet"),
+                                      Child<QLineEdit>(Main(), "edAward"),        Child<QLineEdit>(Main(), "edMedal"),
+                                      Child<QLineEdit>(Main(), "edDirector"),     Child<QLineEdit>(Main(), "edRegNum")};
     // The fields of the side shown are up (as a click on the preview leaves them).
     if (fromBack)
       for (QWidget *field : backFields)
         field->show();
     else
-      Main().mmDPA->show();
+      Child<QPlainTextEdit>(Main(), "mmDPA")->show();
     Main().ImgPreviewTag = 1;
 
-    Main().acSideSwitch->trigger();
+    Child<QAction>(Main(), "acSideSwitch")->trigger();
     QCOMPARE(Main().ImgPreviewTag, -1);
     if (fromBack)
       for (QWidget *field : backFields)
         QVERIFY2(field->isHidden(), qPrintable(field->objectName()));
     else
-      QVERIFY(Main().mmDPA->isHidden());
+      QVERIFY(Child<QPlainTextEdit>(Main(), "mmDPA")->isHidden());
   }
 
   void blankAppearanceHidden()
   {
-    Main().acBlankAppearance->trigger();
-    QVERIFY(!Main().acBlankAppearance->isChecked());
-    QVERIFY(Main().ImgBlank->isHidden());
-    QVERIFY(!Main().ImgPreview->transparent());
-    Main().acBlankAppearance->trigger();
-    QVERIFY(Main().ImgBlank->isVisible());
-    QVERIFY(Main().ImgPreview->transparent());
+    Child<QAction>(Main(), "acBlankAppearance")->trigger();
+    QVERIFY(!Child<QAction>(Main(), "acBlankAppearance")->isChecked());
+    QVERIFY(Child<TPreviewImage>(Main(), "ImgBlank")->isHidden());
+    QVERIFY(!Child<TPreviewImage>(Main(), "ImgPreview")->transparent());
+    Child<QAction>(Main(), "acBlankAppearance")->trigger();
+    QVERIFY(Child<TPreviewImage>(Main(), "ImgBlank")->isVisible());
+    QVERIFY(Child<TPreviewImage>(Main(), "ImgPreview")->transparent());
   }
 
   void previewFitsLeftOfHelpPanel()
   {
-    const int previewRight = Main().PanelPreview->mapTo(&Main(), QPoint(Main().PanelPreview->width(), 0)).x();
-    const int helpLeft = Main().PanelRight->mapTo(&Main(), QPoint(0, 0)).x();
+    const int previewRight = Child<QWidget>(Main(), "PanelPreview")
+                                 ->mapTo(&Main(), QPoint(Child<QWidget>(Main(), "PanelPreview")->width(), 0))
+                                 .x();
+    const int helpLeft = Child<QWidget>(Main(), "PanelRight")->mapTo(&Main(), QPoint(0, 0)).x();
     QVERIFY2(previewRight < helpLeft, qPrintable(QStringLiteral("%1 >= %2").arg(previewRight).arg(helpLeft)));
-    QCOMPARE(Main().PanelPreview->mapTo(&Main(), QPoint(0, 0)).x(), 208);
-    QCOMPARE(ZoomFactor, Main().ZoomMax);
-    QVERIFY(ZoomFactor >= 0.15 && ZoomFactor <= 1.0);
+    QCOMPARE(Child<QWidget>(Main(), "PanelPreview")->mapTo(&Main(), QPoint(0, 0)).x(), 208);
+    QCOMPARE(Main().Screen().ZoomFactor, Main().ZoomMax);
+    QVERIFY(Main().Screen().ZoomFactor >= 0.15 && Main().Screen().ZoomFactor <= 1.0);
     // The panel keeps the blank's proportions.
-    QCOMPARE(Main().PanelPreview->width(), RoundHalfEven(210 * ScreenScaleX));
-    QCOMPARE(Main().PanelPreview->height(), RoundHalfEven(148 * ScreenScaleY));
+    QCOMPARE(Child<QWidget>(Main(), "PanelPreview")->width(), RoundHalfEven(210 * Main().Screen().ScreenScaleX));
+    QCOMPARE(Child<QWidget>(Main(), "PanelPreview")->height(), RoundHalfEven(148 * Main().Screen().ScreenScaleY));
   }
 
   void narrowWindowKeepsAZoom()
@@ -340,13 +344,13 @@ private slots:
   void importCancelChangesNothing()
   {
     Dialogs::setNextFileName(QString());
-    Main().acImportFromExcel->trigger();
+    Child<QAction>(Main(), "acImportFromExcel")->trigger();
     QCOMPARE(CountShown(QStringLiteral("open")), 1);
     QCOMPARE(Dialogs::shown().constFirst().Text,
              QStringLiteral("Файли MS Excel (*.xls; *.xlsx)|*.xls;*.xlsx|Файли OpenDocument (*.ods)|*.ods"));
-    QCOMPARE(Main().sPageControl1->currentWidget(), Main().tshData);
-    QCOMPARE(Main().lbPupils->count(), 0);
-    QVERIFY(!Main().acPrint->isEnabled());
+    QCOMPARE(Child<QTabWidget>(Main(), "sPageControl1")->currentWidget(), Child<QWidget>(Main(), "tshData"));
+    QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->count(), 0);
+    QVERIFY(!Child<QAction>(Main(), "acPrint")->isEnabled());
     QCOMPARE(Main().HelpText(), TMainF::T1 + QStringLiteral("\r\r"));
   }
 
@@ -367,14 +371,14 @@ private slots:
     Import(Fixture(file));
     QVERIFY2(Messages().isEmpty(), qPrintable(Messages().join(QLatin1Char('\n'))));
     QCOMPARE(Main().CurrentGrade, grade);
-    QCOMPARE(Main().acSetClass->data().toInt(), grade == 1 ? 9 : 11);
-    QCOMPARE(Main().lbPupils->count(), Main().Pupils.size());
+    QCOMPARE(Child<QAction>(Main(), "acSetClass")->data().toInt(), grade == 1 ? 9 : 11);
+    QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->count(), Main().Pupils.size());
     for (int i = 0; i < Main().Pupils.size(); ++i)
-      QCOMPARE(Main().lbPupils->item(i)->text(), Main().Pupils.at(i).FIO);
-    QCOMPARE(Main().lbPupils->currentRow(), Main().Pupils.isEmpty() ? -1 : 0);
-    QVERIFY(Main().acPrint->isEnabled());
-    QVERIFY(Main().acSelectPrinter->isEnabled());
-    QCOMPARE(Main().sPageControl1->currentWidget(), Main().tshPrint);
+      QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->item(i)->text(), Main().Pupils.at(i).FIO);
+    QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->currentRow(), Main().Pupils.isEmpty() ? -1 : 0);
+    QVERIFY(Child<QAction>(Main(), "acPrint")->isEnabled());
+    QVERIFY(Child<QAction>(Main(), "acSelectPrinter")->isEnabled());
+    QCOMPARE(Child<QTabWidget>(Main(), "sPageControl1")->currentWidget(), Child<QWidget>(Main(), "tshPrint"));
     QCOMPARE(Main().HelpText(), TMainF::T2 + QStringLiteral("\r\r"));
     QCOMPARE(CountShown(QStringLiteral("menu")), 0);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
@@ -383,9 +387,9 @@ private slots:
   void importNoPupilsStillEnablesPrinting()
   {
     Import(Fixture(QStringLiteral("no_pupils.xlsx")));
-    QCOMPARE(Main().lbPupils->count(), 0);
-    QCOMPARE(Main().lbPupils->currentRow(), -1);
-    QVERIFY(Main().acPrint->isEnabled());
+    QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->count(), 0);
+    QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->currentRow(), -1);
+    QVERIFY(Child<QAction>(Main(), "acPrint")->isEnabled());
     QCOMPARE(Main().HelpText(), TMainF::T2 + QStringLiteral("\r\r"));
     QVERIFY(!Main().SubjectNames.isEmpty());
   }
@@ -403,11 +407,11 @@ private slots:
   {
     QFETCH(QString, file);
     QFETCH(int, menus);
-    Dialogs::setNextMenuChoice(Main().mAllowDopBottomRow);
+    Dialogs::setNextMenuChoice(Child<QAction>(Main(), "mAllowDopBottomRow"));
     Import(Fixture(file));
     QCOMPARE(CountShown(QStringLiteral("menu")), menus);
-    QCOMPARE(Main().mAllowDopBottomRow->isChecked(), menus == 1);
-    QCOMPARE(Main().lbPupils->currentRow(), 0);
+    QCOMPARE(Child<QAction>(Main(), "mAllowDopBottomRow")->isChecked(), menus == 1);
+    QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->currentRow(), 0);
   }
 
   void refusedWorkbookChangesNothing_data()
@@ -435,7 +439,7 @@ private slots:
     QFETCH(QString, file);
     QFETCH(QString, message);
     Import(Fixture(QStringLiteral("grade_11.xlsx")));
-    Main().sPageControl1->setCurrentWidget(Main().tshView);
+    Child<QTabWidget>(Main(), "sPageControl1")->setCurrentWidget(Child<QWidget>(Main(), "tshView"));
     const TPupils before = Main().Pupils;
     const QStringList subjects = Main().SubjectNames;
     const QString help = Main().HelpText();
@@ -449,8 +453,8 @@ private slots:
     QCOMPARE(Main().CurrentGrade, 2);
     QCOMPARE(Main().Pupils.size(), before.size());
     QCOMPARE(Main().SubjectNames, subjects);
-    QCOMPARE(Main().lbPupils->count(), before.size());
-    QCOMPARE(Main().sPageControl1->currentWidget(), Main().tshView);
+    QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->count(), before.size());
+    QCOMPARE(Child<QTabWidget>(Main(), "sPageControl1")->currentWidget(), Child<QWidget>(Main(), "tshView"));
     QCOMPARE(Main().HelpText(), help);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
   }
@@ -476,14 +480,14 @@ private slots:
              qPrintable(messages.constFirst()));
     QCOMPARE(Dialogs::shown().last().MessageIcon, Dialogs::Icon::Warning);
     // The import itself finished.
-    QVERIFY(Main().lbPupils->count() > 0);
-    QCOMPARE(Main().sPageControl1->currentWidget(), Main().tshPrint);
+    QVERIFY(Child<QListWidget>(Main(), "lbPupils")->count() > 0);
+    QCOMPARE(Child<QTabWidget>(Main(), "sPageControl1")->currentWidget(), Child<QWidget>(Main(), "tshPrint"));
   }
 
   void templateOpening()
   {
     // No template in the program's folder.
-    Main().acOpenTemplate->trigger();
+    Child<QAction>(Main(), "acOpenTemplate")->trigger();
     QCOMPARE(Messages(), QStringList{QStringLiteral("Файл шаблону не знайдений!")});
     QVERIFY(FOpened.isEmpty());
 
@@ -492,7 +496,7 @@ private slots:
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     Dialogs::clearShown();
-    Main().acOpenTemplate->trigger();
+    Child<QAction>(Main(), "acOpenTemplate")->trigger();
     QCOMPARE(FOpened, QStringList{path});
     QVERIFY(Messages().isEmpty());
   }
@@ -504,7 +508,7 @@ private slots:
     QFile file(ProgramFile(TemplateFileName()));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    Main().acOpenTemplate->trigger();
+    Child<QAction>(Main(), "acOpenTemplate")->trigger();
     QCOMPARE(Messages(), QStringList{QStringLiteral("Не вдалося відкрити шаблон!")});
     QCOMPARE(Dialogs::shown().last().MessageIcon, Dialogs::Icon::Error);
   }
@@ -524,7 +528,7 @@ private slots:
     QFETCH(bool, modified);
     QFETCH(int, answer);
     QFETCH(bool, closes);
-    Main().acSaveBlankSettings->setEnabled(modified);
+    Child<QAction>(Main(), "acSaveBlankSettings")->setEnabled(modified);
     Dialogs::setNextAnswer(QMessageBox::StandardButton(answer));
     QCOMPARE(Main().close(), closes);
     QCOMPARE(Messages(),
@@ -533,7 +537,7 @@ private slots:
 
   void exitItemCloses()
   {
-    Main().N9->trigger();
+    Child<QAction>(Main(), "N9")->trigger();
     QVERIFY(!Main().isVisible());
   }
 };

@@ -62,8 +62,8 @@ private:
   void Import(const QString &file)
   {
     Dialogs::setNextFileName(Fixture(file));
-    Main().acImportFromExcel->trigger();
-    QVERIFY(Main().lbPupils->count() > 0);
+    Child<QAction>(Main(), "acImportFromExcel")->trigger();
+    QVERIFY(Child<QListWidget>(Main(), "lbPupils")->count() > 0);
   }
 
   QStringList VisibleLineNames()
@@ -95,34 +95,34 @@ private slots:
     // Wide enough for the real size: the fitted zoom is 1.0.
     Start(QSize(1700, 900));
     QCOMPARE(Main().ZoomMax, 1.0);
-    Wheel(Main().ImgPreview, 120);
-    QCOMPARE(ZoomFactor, 1.0);
-    Wheel(Main().ImgPreview, -120);
-    QVERIFY(qAbs(ZoomFactor - 0.95) < 1e-9);
+    Wheel(Child<TPreviewImage>(Main(), "ImgPreview"), 120);
+    QCOMPARE(Main().Screen().ZoomFactor, 1.0);
+    Wheel(Child<TPreviewImage>(Main(), "ImgPreview"), -120);
+    QVERIFY(qAbs(Main().Screen().ZoomFactor - 0.95) < 1e-9);
     // A turn over the pupil list zooms as well, once.
-    Wheel(Main().lbPupils, 120);
-    QCOMPARE(ZoomFactor, 1.0);
+    Wheel(Child<QListWidget>(Main(), "lbPupils"), 120);
+    QCOMPARE(Main().Screen().ZoomFactor, 1.0);
     for (int i = 0; i < 17; ++i)
-      Wheel(Main().ImgPreview, -120);
-    QVERIFY(qAbs(ZoomFactor - 0.15) < 1e-9);
-    Wheel(Main().ImgPreview, -120);
-    QVERIFY(qAbs(ZoomFactor - 0.15) < 1e-9);
-    QCOMPARE(Main().PanelPreview->width(), RoundHalfEven(210 * ScreenScaleX));
+      Wheel(Child<TPreviewImage>(Main(), "ImgPreview"), -120);
+    QVERIFY(qAbs(Main().Screen().ZoomFactor - 0.15) < 1e-9);
+    Wheel(Child<TPreviewImage>(Main(), "ImgPreview"), -120);
+    QVERIFY(qAbs(Main().Screen().ZoomFactor - 0.15) < 1e-9);
+    QCOMPARE(Child<QWidget>(Main(), "PanelPreview")->width(), RoundHalfEven(210 * Main().Screen().ScreenScaleX));
   }
 
   void fieldSizesAtHalfZoom()
   {
     Start(QSize(1700, 900));
     for (int i = 0; i < 10; ++i)
-      Wheel(Main().ImgPreview, -120);
-    QVERIFY(qAbs(ZoomFactor - 0.5) < 1e-9);
-    QCOMPARE(Main().mmFacults->size(), QSize(180, 52));
-    QCOMPARE(Main().mmDPA->size(), QSize(185, 52));
-    QCOMPARE(Main().mmFacults->font().pointSize(), 6);
-    QCOMPARE(Main().edGet->font().pointSize(), 6);
-    QCOMPARE(Main().edRegNum->font().pointSize(), 5);
+      Wheel(Child<TPreviewImage>(Main(), "ImgPreview"), -120);
+    QVERIFY(qAbs(Main().Screen().ZoomFactor - 0.5) < 1e-9);
+    QCOMPARE(Child<QPlainTextEdit>(Main(), "mmFacults")->size(), QSize(180, 52));
+    QCOMPARE(Child<QPlainTextEdit>(Main(), "mmDPA")->size(), QSize(185, 52));
+    QCOMPARE(Child<QPlainTextEdit>(Main(), "mmFacults")->font().pointSize(), 6);
+    QCOMPARE(Child<QLineEdit>(Main(), "edGet")->font().pointSize(), 6);
+    QCOMPARE(Child<QLineEdit>(Main(), "edRegNum")->font().pointSize(), 5);
     // The director's field keeps its designed font.
-    QCOMPARE(Main().edDirector->font().pixelSize(), 16);
+    QCOMPARE(Child<QLineEdit>(Main(), "edDirector")->font().pixelSize(), 16);
   }
 
   void backSideClicksShowAndHideTheFields_data()
@@ -139,24 +139,28 @@ private slots:
     QFETCH(bool, medal);
     Start(QSize(1200, 800));
     if (grade == 2)
-      Main().acSetClass->trigger();
-    Main().acSideSwitch->trigger();
-    const QImage before = Main().ImgPreview->picture();
-    QTest::mouseClick(Main().ImgPreview, Qt::LeftButton);
+      Child<QAction>(Main(), "acSetClass")->trigger();
+    Child<QAction>(Main(), "acSideSwitch")->trigger();
+    const QImage before = Child<TPreviewImage>(Main(), "ImgPreview")->picture();
+    QTest::mouseClick(Child<TPreviewImage>(Main(), "ImgPreview"), Qt::LeftButton);
     QCOMPARE(Main().ImgPreviewTag, 1);
-    for (QWidget *field : std::initializer_list<QWidget *>{Main().mmFacults, Main().edGet, Main().edAward,
-                                                           Main().edDirector, Main().edRegNum})
+    for (QWidget *field :
+         std::initializer_list<QWidget *>{Child<QPlainTextEdit>(Main(), "mmFacults"), Child<QLineEdit>(Main(), "edGet"),
+                                          Child<QLineEdit>(Main(), "edAward"), Child<QLineEdit>(Main(), "edDirector"),
+                                          Child<QLineEdit>(Main(), "edRegNum")})
       QVERIFY2(field->isVisible(), qPrintable(field->objectName()));
-    QCOMPARE(Main().edMedal->isVisible(), medal);
-    Main().mmFacults->setPlainText(QStringLiteral("Хореографія"));
-    Main().edDirector->setText(QStringLiteral("Іваненко І. І."));
-    QTest::mouseClick(Main().ImgPreview, Qt::LeftButton);
+    QCOMPARE(Child<QLineEdit>(Main(), "edMedal")->isVisible(), medal);
+    Child<QPlainTextEdit>(Main(), "mmFacults")->setPlainText(QStringLiteral("Хореографія"));
+    Child<QLineEdit>(Main(), "edDirector")->setText(QStringLiteral("Іваненко І. І."));
+    QTest::mouseClick(Child<TPreviewImage>(Main(), "ImgPreview"), Qt::LeftButton);
     QCOMPARE(Main().ImgPreviewTag, -1);
-    for (QWidget *field : std::initializer_list<QWidget *>{Main().mmFacults, Main().edGet, Main().edAward,
-                                                           Main().edDirector, Main().edRegNum, Main().edMedal})
+    for (QWidget *field :
+         std::initializer_list<QWidget *>{Child<QPlainTextEdit>(Main(), "mmFacults"), Child<QLineEdit>(Main(), "edGet"),
+                                          Child<QLineEdit>(Main(), "edAward"), Child<QLineEdit>(Main(), "edDirector"),
+                                          Child<QLineEdit>(Main(), "edRegNum"), Child<QLineEdit>(Main(), "edMedal")})
       QVERIFY2(field->isHidden(), qPrintable(field->objectName()));
     // What was typed is printed on the preview now.
-    QVERIFY(Main().ImgPreview->picture() != before);
+    QVERIFY(Child<TPreviewImage>(Main(), "ImgPreview")->picture() != before);
   }
 
   void spreadClicks_data()
@@ -176,19 +180,20 @@ private slots:
     if (memoOffered) {
       // grade_11 has one attestation mark: clear it so the block is empty.
       Main().Pupils[0].DpaMarks = QStringList{QString()};
-      Main().RedrawContent(dtScreen);
+      Main().RedrawContent();
     }
     QCOMPARE(Main().DpaState, memoOffered ? 1 : 0);
-    QCOMPARE(Main().ImgPreview->toolTip(), memoOffered ? TMainF::HintClickFields : TMainF::HintZoom);
-    QTest::mouseClick(Main().ImgPreview, Qt::LeftButton);
-    QCOMPARE(Main().mmDPA->isVisible(), memoOffered);
+    QCOMPARE(Child<TPreviewImage>(Main(), "ImgPreview")->toolTip(),
+             memoOffered ? TMainF::HintClickFields : TMainF::HintZoom);
+    QTest::mouseClick(Child<TPreviewImage>(Main(), "ImgPreview"), Qt::LeftButton);
+    QCOMPARE(Child<QPlainTextEdit>(Main(), "mmDPA")->isVisible(), memoOffered);
     if (!memoOffered) {
       QCOMPARE(Main().ImgPreviewTag, -1);
       return;
     }
-    Main().mmDPA->setPlainText(QStringLiteral("Математика - 10\n\nІсторія України - 9"));
-    QTest::mouseClick(Main().ImgPreview, Qt::LeftButton);
-    QVERIFY(Main().mmDPA->isHidden());
+    Child<QPlainTextEdit>(Main(), "mmDPA")->setPlainText(QStringLiteral("Математика - 10\n\nІсторія України - 9"));
+    QTest::mouseClick(Child<TPreviewImage>(Main(), "ImgPreview"), Qt::LeftButton);
+    QVERIFY(Child<QPlainTextEdit>(Main(), "mmDPA")->isHidden());
     QCOMPARE(Main().Pupils.at(0).DpaMarks,
              (QStringList{QStringLiteral("Математика - 10"), QString(), QStringLiteral("Історія України - 9")}));
     QCOMPARE(Main().DpaState, 2);
@@ -204,40 +209,42 @@ private slots:
     QVERIFY(!visible.contains(QStringLiteral("FacultFirstLine")));
     QCOMPARE(visible.size(), 16); // 18 spread lines less the two of the 11th grade
 
-    Main().acSetClass->trigger();
+    Child<QAction>(Main(), "acSetClass")->trigger();
     visible = VisibleLineNames();
     QVERIFY(visible.contains(QStringLiteral("GodLine11")));
     QVERIFY(!visible.contains(QStringLiteral("GodLine9")));
 
-    Main().acSideSwitch->trigger();
+    Child<QAction>(Main(), "acSideSwitch")->trigger();
     visible = VisibleLineNames();
     QVERIFY(visible.contains(QStringLiteral("MedalluLine")));
     QVERIFY(visible.contains(QStringLiteral("ZaLine")));
     QVERIFY(!visible.contains(QStringLiteral("Get1Line")));
     QVERIFY(!visible.contains(QStringLiteral("SeriaLine")));
 
-    Main().acSetClass->trigger();
+    Child<QAction>(Main(), "acSetClass")->trigger();
     visible = VisibleLineNames();
     QVERIFY(visible.contains(QStringLiteral("Get1Line")));
     QVERIFY(!visible.contains(QStringLiteral("MedalluLine")));
 
     // No lines while the imitation is hidden; back again for this side and grade.
-    Main().acBlankAppearance->trigger();
+    Child<QAction>(Main(), "acBlankAppearance")->trigger();
     QVERIFY(VisibleLineNames().isEmpty());
-    QVERIFY(!Main().ImgPreview->transparent());
-    Main().acBlankAppearance->trigger();
+    QVERIFY(!Child<TPreviewImage>(Main(), "ImgPreview")->transparent());
+    Child<QAction>(Main(), "acBlankAppearance")->trigger();
     QCOMPARE(VisibleLineNames(), visible);
   }
 
   void fieldsArePlacedByTheImitation()
   {
     Start(QSize(1700, 900));
-    Main().acSideSwitch->trigger();
+    Child<QAction>(Main(), "acSideSwitch")->trigger();
     const int facultX = Main().Layout.Line(TLayoutItem::FacultFirstLine)->X();
     const double facultY = Main().Layout.Line(TLayoutItem::FacultFirstLine)->Y();
-    QCOMPARE(Main().mmFacults->pos(),
-             QPoint(RoundHalfEven(facultX * ScreenScaleX), RoundHalfEven((facultY - 5) * ScreenScaleY)));
-    QCOMPARE(Main().edGet->pos().y(), RoundHalfEven(Main().Layout.Line(TLayoutItem::Get1Line)->Y() * ScreenScaleY));
+    QCOMPARE(Child<QPlainTextEdit>(Main(), "mmFacults")->pos(),
+             QPoint(RoundHalfEven(facultX * Main().Screen().ScreenScaleX),
+                    RoundHalfEven((facultY - 5) * Main().Screen().ScreenScaleY)));
+    QCOMPARE(Child<QLineEdit>(Main(), "edGet")->pos().y(),
+             RoundHalfEven(Main().Layout.Line(TLayoutItem::Get1Line)->Y() * Main().Screen().ScreenScaleY));
   }
 };
 

@@ -6,9 +6,11 @@
 #include "TestPdfText.h"
 #include "web/CommonNetUtils.h"
 
+#include "TestSupport.h"
 #include "app/frmMain.h"
 #include "app/uSharedDataPanel.h"
 #include "app/uSkin.h"
+#include "print/MyPrinterUtils.h"
 #include "store/uAppPaths.h"
 
 #include <QAction>
@@ -389,15 +391,6 @@ TBackContent Back11()
   return c;
 }
 
-QStringList Messages()
-{
-  QStringList texts;
-  for (const Dialogs::TShown &shown : Dialogs::shown())
-    if (shown.Kind == QLatin1String("message"))
-      texts << shown.Text;
-  return texts;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(TSpreadContent)
@@ -417,8 +410,8 @@ private:
   void Import(const QString &path)
   {
     Dialogs::setNextFileName(path);
-    Main().acImportFromExcel->trigger();
-    QVERIFY2(Main().lbPupils->count() > 0, qPrintable(path));
+    Child<QAction>(Main(), "acImportFromExcel")->trigger();
+    QVERIFY2(Child<QListWidget>(Main(), "lbPupils")->count() > 0, qPrintable(path));
     Dialogs::clearShown();
   }
 
@@ -498,7 +491,7 @@ private slots:
     FMain->resize(1400, 900);
     FMain->show();
     QVERIFY(QTest::qWaitForWindowExposed(FMain.get()));
-    Main().SharedDataPanel->dtpDate->setDate(QDate(2013, 3, 5));
+    Child<TSharedDataPanel>(Main(), "SharedDataPanel")->dtpDate->setDate(QDate(2013, 3, 5));
     Main().CommonData = Common;
   }
 
@@ -560,7 +553,7 @@ private slots:
       Main().Layout.SetFieldText(move.section(QLatin1Char('='), 0, 0), move.section(QLatin1Char('='), 1));
     Main().Layout.DialogToLayout();
     PrintToFile();
-    Main().acPrint->trigger();
+    Child<QAction>(Main(), "acPrint")->trigger();
     QVERIFY2(Dialogs::shown().isEmpty(), qPrintable(Messages().join(QLatin1Char('\n'))));
     const QList<PdfText::TWord> words = PrintedPage();
     if (QTest::currentTestFailed())
@@ -627,17 +620,18 @@ private slots:
     for (const QString &move : moves)
       Main().Layout.SetFieldText(move.section(QLatin1Char('='), 0, 0), move.section(QLatin1Char('='), 1));
     Main().Layout.DialogToLayout();
-    Main().acSideSwitch->trigger();
+    Child<QAction>(Main(), "acSideSwitch")->trigger();
     QVERIFY(Main().BackSideShown());
-    Main().mmFacults->setPlainText(content.Facults.join(QLatin1Char('\n')));
-    Main().edGet->setText(content.Get);
-    Main().edAward->setText(content.Award);
-    Main().edMedal->setText(content.Medal);
-    Main().edDirector->setText(content.Director);
-    Main().edRegNum->setText(content.RegNum);
-    (content.Female ? Main().rgGenderFemale : Main().rgGenderMale)->setChecked(true);
+    Child<QPlainTextEdit>(Main(), "mmFacults")->setPlainText(content.Facults.join(QLatin1Char('\n')));
+    Child<QLineEdit>(Main(), "edGet")->setText(content.Get);
+    Child<QLineEdit>(Main(), "edAward")->setText(content.Award);
+    Child<QLineEdit>(Main(), "edMedal")->setText(content.Medal);
+    Child<QLineEdit>(Main(), "edDirector")->setText(content.Director);
+    Child<QLineEdit>(Main(), "edRegNum")->setText(content.RegNum);
+    (content.Female ? Child<QRadioButton>(Main(), "rgGenderFemale") : Child<QRadioButton>(Main(), "rgGenderMale"))
+        ->setChecked(true);
     PrintToFile();
-    Main().acPrint->trigger();
+    Child<QAction>(Main(), "acPrint")->trigger();
     QVERIFY2(Dialogs::shown().isEmpty(), qPrintable(Messages().join(QLatin1Char('\n'))));
     const TGeometry geometry(moves);
     const QList<PdfText::TWord> words = PrintedPage(geometry("edPageWidth"), geometry("edPageHeight"));
@@ -704,7 +698,7 @@ private slots:
       Main().lbPupilsClick();
       if (dpaState == 2) {
         Main().ImgPreviewClick();
-        Main().mmDPA->setPlainText(QStringLiteral("Математика - 9"));
+        Child<QPlainTextEdit>(Main(), "mmDPA")->setPlainText(QStringLiteral("Математика - 9"));
         Main().ImgPreviewClick();
       }
     }
@@ -712,7 +706,7 @@ private slots:
     for (QMessageBox::StandardButton answer : answers)
       Dialogs::setNextAnswer(answer);
     PrintToFile();
-    Main().acPrint->trigger();
+    Child<QAction>(Main(), "acPrint")->trigger();
 
     QCOMPARE(Messages(), asked);
     for (const Dialogs::TShown &shown : Dialogs::shown()) {
@@ -720,7 +714,7 @@ private slots:
       QCOMPARE(shown.Buttons, QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
     }
     QCOMPARE(QFile::exists(FPdf), printed);
-    QCOMPARE(Main().lbPupils->currentRow(), printed ? 1 : 0);
+    QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->currentRow(), printed ? 1 : 0);
     if (!printed)
       return;
     const QList<PdfText::TWord> words = PrintedPage();
@@ -740,14 +734,14 @@ private slots:
     Main().Pupils[0].DpaMarks.clear();
     Main().lbPupilsClick();
     QCOMPARE(Main().DpaState, 1);
-    Main().acSideSwitch->trigger();
-    Main().mmFacults->setPlainText(QStringLiteral("Етика"));
+    Child<QAction>(Main(), "acSideSwitch")->trigger();
+    Child<QPlainTextEdit>(Main(), "mmFacults")->setPlainText(QStringLiteral("Етика"));
     PrintToFile();
     for (int press = 0; press < 2; ++press) {
       QFile::remove(FPdf);
-      Main().acPrint->trigger();
+      Child<QAction>(Main(), "acPrint")->trigger();
       QCOMPARE(Messages(), QStringList());
-      QCOMPARE(Main().lbPupils->currentRow(), 0);
+      QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->currentRow(), 0);
       QVERIFY(PrintedWords().contains(QStringLiteral("Етика")));
     }
   }
@@ -769,13 +763,13 @@ private slots:
     QFETCH(int, next);
     QFETCH(QString, printedName);
     Import(Fixture(QStringLiteral("class9.xlsx")));
-    QCOMPARE(Main().lbPupils->count(), 4);
-    Main().lbPupils->setCurrentRow(row);
+    QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->count(), 4);
+    Child<QListWidget>(Main(), "lbPupils")->setCurrentRow(row);
     Main().lbPupilsClick();
     PrintToFile();
-    Main().acPrint->trigger();
+    Child<QAction>(Main(), "acPrint")->trigger();
     QCOMPARE(Messages(), QStringList());
-    QCOMPARE(Main().lbPupils->currentRow(), next);
+    QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->currentRow(), next);
     // The pupil selected at the press was printed, no other.
     const QStringList words = PrintedWords();
     for (const QString &surname :
@@ -799,11 +793,11 @@ private slots:
     Import(Fixture(QStringLiteral("class9.xlsx")));
     PrintToFile();
     Dialogs::setNextPrintAccepted(accepted);
-    Main().acSelectPrinter->trigger();
+    Child<QAction>(Main(), "acSelectPrinter")->trigger();
     QCOMPARE(Dialogs::shown().size(), 1);
     QCOMPARE(Dialogs::shown().constFirst().Kind, QStringLiteral("print"));
     QCOMPARE(QFile::exists(FPdf), accepted);
-    QCOMPARE(Main().lbPupils->currentRow(), accepted ? 1 : 0);
+    QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->currentRow(), accepted ? 1 : 0);
   }
 
   void noPrinter()
@@ -816,14 +810,68 @@ private slots:
     QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
     QCOMPARE(printer.outputFileName(), QString());
     const QStringList before = QDir(FFolder->path()).entryList(QDir::Files);
-    Main().acPrint->trigger();
+    Child<QAction>(Main(), "acPrint")->trigger();
     QCOMPARE(Dialogs::shown().size(), 1);
     QCOMPARE(Dialogs::shown().constFirst().Kind, QStringLiteral("message"));
     QCOMPARE(Dialogs::shown().constFirst().Text, NoDeviceMode);
     QCOMPARE(Dialogs::shown().constFirst().MessageIcon, Dialogs::Icon::Error);
-    QCOMPARE(Main().lbPupils->currentRow(), 0);
+    QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->currentRow(), 0);
     QCOMPARE(QDir(FFolder->path()).entryList(QDir::Files), before);
     QCOMPARE(QDir::current().entryList({QStringLiteral("*.pdf")}, QDir::Files), QStringList());
+  }
+
+  // The resolution and printing offset of a real QPrinter writing PDF must
+  // agree with what it reports as its page and paper rectangles.
+  void printerMeasurements_data()
+  {
+    QTest::addColumn<bool>("fullPage");
+    QTest::addColumn<bool>("ownMargins");
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("top");
+    QTest::newRow("default margins") << false << false << -1.0 << -1.0;
+    QTest::newRow("margins half and quarter inch") << false << true << 0.5 << 0.25;
+    QTest::newRow("full page") << true << false << 0.0 << 0.0;
+    QTest::newRow("full page with margins set") << true << true << 0.0 << 0.0;
+  }
+
+  void printerMeasurements()
+  {
+    QFETCH(bool, fullPage);
+    QFETCH(bool, ownMargins);
+    QFETCH(double, left);
+    QFETCH(double, top);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("offsets.pdf")));
+    printer.setPageSize(
+        QPageSize(QSizeF(148, 210), QPageSize::Millimeter, QStringLiteral("blank"), QPageSize::ExactMatch));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    if (ownMargins)
+      QVERIFY(printer.setPageMargins(QMarginsF(12.7, 6.35, 5, 5), QPageLayout::Millimeter));
+    printer.setFullPage(fullPage);
+
+    TMmDevice device;
+    ReadPrinterResolution(printer, device);
+    ReadPrinterOffsets(printer, device);
+
+    const int resolution = printer.resolution();
+    QCOMPARE(resolution, 1200);
+    QCOMPARE(device.PrinterDpiX, resolution);
+    QCOMPARE(device.PrinterDpiY, resolution);
+    const QPointF offset =
+        printer.pageRect(QPrinter::DevicePixel).topLeft() - printer.paperRect(QPrinter::DevicePixel).topLeft();
+    QCOMPARE(device.PrinterOffsetLeft, offset.x() / resolution);
+    QCOMPARE(device.PrinterOffsetTop, offset.y() / resolution);
+    if (left >= 0) {
+      QCOMPARE(device.PrinterOffsetLeft, left);
+      QCOMPARE(device.PrinterOffsetTop, top);
+    } else {
+      QVERIFY(device.PrinterOffsetLeft > 0 && device.PrinterOffsetTop > 0);
+    }
+    // The paper's left edge is pixel -offset.
+    QCOMPARE(MmToPrinterX(device, 0), -qRound(offset.x()));
   }
 };
 

@@ -10,6 +10,7 @@
 #include "TestPdfText.h"
 #include "web/CommonNetUtils.h"
 
+#include "TestSupport.h"
 #include "app/frmMain.h"
 #include "app/uSkin.h"
 #include "store/uAppPaths.h"
@@ -270,8 +271,8 @@ private slots:
     FMain->show();
     QVERIFY(QTest::qWaitForWindowExposed(FMain.get()));
     Dialogs::setNextFileName(Fixture(QStringLiteral("class9.xlsx")));
-    FMain->acImportFromExcel->trigger();
-    QCOMPARE(FMain->lbPupils->count(), 4);
+    Child<QAction>(*FMain, "acImportFromExcel")->trigger();
+    QCOMPARE(Child<QListWidget>(*FMain, "lbPupils")->count(), 4);
     FMain->CommonData.School1 = QStringLiteral("Загальноосвітня школа №5");
     FMain->CommonData.School2 = QStringLiteral("м. Житомира");
     Dialogs::clearShown();
@@ -283,7 +284,7 @@ private slots:
     for (int press = 0; press < 2; ++press) {
       QElapsedTimer sinceThePress;
       sinceThePress.start();
-      FMain->acPrint->trigger();
+      Child<QAction>(*FMain, "acPrint")->trigger();
       // The job's document is spooled whole when it ends with the PDF trailer.
       QStringList spooled;
       while (sinceThePress.elapsed() < 30000) {
@@ -298,7 +299,7 @@ private slots:
     }
     QCOMPARE(Dialogs::shown().size(), 0);
     // Two presses printed the first two pupils and selected the third.
-    QCOMPARE(FMain->lbPupils->currentRow(), 2);
+    QCOMPARE(Child<QListWidget>(*FMain, "lbPupils")->currentRow(), 2);
 
     const QStringList spooled = SpooledDocuments();
     const QList<QStringList> names{{QStringLiteral("Бондаренко"), QStringLiteral("Оксана Петрівна")},
@@ -315,7 +316,7 @@ private slots:
       while (!(title = JobName(ReadFile(control))) && waited.elapsed() < 30000)
         QThread::msleep(20);
       QVERIFY2(title, qPrintable(QStringLiteral("no job-name in ") + control));
-      QCOMPARE(*title, TMainF::PrintJobTitle);
+      QCOMPARE(*title, PrintJobTitle);
       QCOMPARE(*title, QStringLiteral("Орнавел 2012"));
 
       QString error;

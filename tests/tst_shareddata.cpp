@@ -31,11 +31,11 @@ private:
   std::unique_ptr<TMainF> FMain;
 
   TMainF &Main() { return *FMain; }
-  TSharedDataPanel &Panel() { return *FMain->SharedDataPanel; }
+  TSharedDataPanel &Panel() { return *Child<TSharedDataPanel>(*FMain, "SharedDataPanel"); }
 
   void OpenPanel()
   {
-    Main().acSharedData->trigger();
+    Child<QAction>(Main(), "acSharedData")->trigger();
     QVERIFY(Panel().isVisible());
   }
 
@@ -60,10 +60,12 @@ private slots:
   void panelPlacementAndStart()
   {
     QVERIFY(Panel().isHidden());
-    QVERIFY(!Main().acSharedData->isChecked());
+    QVERIFY(!Child<QAction>(Main(), "acSharedData")->isChecked());
     QCOMPARE(Panel().size(), QSize(345, 521));
     const QPoint topLeft = Panel().mapTo(&Main(), QPoint(0, 0));
-    const int ribbonBottom = Main().sPageControl1->mapTo(&Main(), QPoint(0, Main().sPageControl1->height())).y();
+    const int ribbonBottom = Child<QTabWidget>(Main(), "sPageControl1")
+                                 ->mapTo(&Main(), QPoint(0, Child<QTabWidget>(Main(), "sPageControl1")->height()))
+                                 .y();
     QCOMPARE(topLeft, QPoint(8, ribbonBottom));
     // A first start shows this year in the year field and no extra lines.
     QCOMPARE(Panel().edGod->text(), QString::number(QDate::currentDate().year()));
@@ -71,8 +73,8 @@ private slots:
          {Panel().edDopSchTop_9, Panel().edDopSchDown_9, Panel().edDopSchTop_11, Panel().edDopSchDown_11})
       QVERIFY(extra->isHidden());
     OpenPanel();
-    QVERIFY(Main().acSharedData->isChecked());
-    Main().acSharedData->trigger();
+    QVERIFY(Child<QAction>(Main(), "acSharedData")->isChecked());
+    Child<QAction>(Main(), "acSharedData")->trigger();
     QVERIFY(Panel().isHidden());
   }
 
@@ -103,13 +105,13 @@ private slots:
       QCOMPARE(Main().CommonData.God, god);
       QCOMPARE(Main().CommonData.School1, QStringLiteral("Ліцей"));
       QVERIFY(Panel().isHidden());
-      QVERIFY(!Main().acSharedData->isChecked());
+      QVERIFY(!Child<QAction>(Main(), "acSharedData")->isChecked());
     } else {
       QCOMPARE(Messages(), QStringList{QStringLiteral("Неприпустимий формат року!")});
       QCOMPARE(Dialogs::shown().last().MessageIcon, Dialogs::Icon::Error);
       // The panel stays open and nothing was taken.
       QVERIFY(Panel().isVisible());
-      QVERIFY(Main().acSharedData->isChecked());
+      QVERIFY(Child<QAction>(Main(), "acSharedData")->isChecked());
       QCOMPARE(Main().CommonData.God, QStringLiteral("99"));
       QCOMPARE(Main().CommonData.School1, QString());
     }
@@ -173,7 +175,7 @@ private slots:
     Panel().edSchool1_9->setText(QStringLiteral("Набране"));
     QTest::mouseClick(Panel().btnCancel, Qt::LeftButton);
     QVERIFY(Panel().isHidden());
-    QVERIFY(!Main().acSharedData->isChecked());
+    QVERIFY(!Child<QAction>(Main(), "acSharedData")->isChecked());
     QCOMPARE(Main().CommonData.School1, QString());
     OpenPanel();
     QCOMPARE(Panel().edSchool1_9->text(), QStringLiteral("Набране"));
@@ -212,7 +214,7 @@ private slots:
 
   void helpAfterOkFollowsPupils()
   {
-    Main().lbPupils->addItem(QStringLiteral("Учень"));
+    Child<QListWidget>(Main(), "lbPupils")->addItem(QStringLiteral("Учень"));
     OpenPanel();
     QTest::mouseClick(Panel().btnOK, Qt::LeftButton);
     QCOMPARE(Main().HelpText(), TMainF::T2 + QStringLiteral("\r\r") + TMainF::T3 + QStringLiteral("\r\r"));
@@ -225,9 +227,9 @@ private slots:
     QVERIFY(!Main().SchoolNamesFilled());
     Panel().edSchool2_11->setText(QStringLiteral("x"));
     QVERIFY(Main().SchoolNamesFilled());
-    Main().lbPupils->addItem(QStringLiteral("Учень"));
-    Main().acSideSwitch->trigger();
-    Main().acSideSwitch->trigger();
+    Child<QListWidget>(Main(), "lbPupils")->addItem(QStringLiteral("Учень"));
+    Child<QAction>(Main(), "acSideSwitch")->trigger();
+    Child<QAction>(Main(), "acSideSwitch")->trigger();
     QCOMPARE(Main().HelpText(), TMainF::T2 + QStringLiteral("\r\r") + TMainF::T3 + QStringLiteral("\r\r"));
   }
 };

@@ -107,7 +107,7 @@ private slots:
       FSite->Serve("/last_versions.ini", list);
     Start();
     Dialogs::clearShown();
-    Main().acCheckUpdate->trigger();
+    Child<QAction>(Main(), "acCheckUpdate")->trigger();
     QCOMPARE(Messages(), QStringList{message});
     QCOMPARE(int(Dialogs::shown().last().MessageIcon), icon);
   }
@@ -130,13 +130,14 @@ private slots:
       FSite->Serve("/last_versions.ini", list);
     // The tab when the question comes up.
     QWidget *tabAtQuestion = nullptr;
-    Dialogs::setOnShown(
-        [this, &tabAtQuestion](const Dialogs::TShown &) { tabAtQuestion = FMain->sPageControl1->currentWidget(); });
+    Dialogs::setOnShown([this, &tabAtQuestion](const Dialogs::TShown &) {
+      tabAtQuestion = Child<QTabWidget>(*FMain, "sPageControl1")->currentWidget();
+    });
     Dialogs::setNextAnswer(QMessageBox::No);
     Start();
     QCOMPARE(Messages(), question.isEmpty() ? QStringList() : QStringList{question});
     if (!question.isEmpty()) {
-      QCOMPARE(tabAtQuestion, Main().tshHelp);
+      QCOMPARE(tabAtQuestion, Child<QWidget>(Main(), "tshHelp"));
       QCOMPARE(Dialogs::shown().last().MessageIcon, Dialogs::Icon::Warning);
     }
     QVERIFY(QFile::exists(ProgramFile(UpdateListFileName)) == !list.isEmpty());
@@ -150,11 +151,11 @@ private slots:
     WriteSettingsFile(settings);
     FSite->Serve("/last_versions.ini", List("2013-2.2.3.0", "Critical", "setup.exe"));
     Start();
-    QVERIFY(!Main().cbAutoCheckUpdate->isChecked());
+    QVERIFY(!Child<QCheckBox>(Main(), "cbAutoCheckUpdate")->isChecked());
     QVERIFY(FSite->Paths.isEmpty());
     QVERIFY(Messages().isEmpty());
     // Switching it on again is saved at once.
-    Main().cbAutoCheckUpdate->click();
+    Child<QCheckBox>(Main(), "cbAutoCheckUpdate")->click();
     QVERIFY(ReadSettingsFile().AutoCheckUpdate);
   }
 
@@ -170,7 +171,7 @@ private slots:
     const QString target = FFolder->filePath(QStringLiteral("setup.exe"));
     Dialogs::setNextAnswer(QMessageBox::Yes);
     Dialogs::setNextFileName(target);
-    Main().acCheckUpdate->trigger();
+    Child<QAction>(Main(), "acCheckUpdate")->trigger();
     // The save dialog proposed the list's name and offered every file.
     const Dialogs::TShown save = Dialogs::shown().at(1);
     QCOMPARE(save.Kind, QStringLiteral("save"));
@@ -189,7 +190,7 @@ private slots:
     Dialogs::clearShown();
     Dialogs::setNextAnswer(QMessageBox::Yes);
     Dialogs::setNextFileName(FFolder->filePath(QStringLiteral("missing.exe")));
-    Main().acCheckUpdate->trigger();
+    Child<QAction>(Main(), "acCheckUpdate")->trigger();
     QCOMPARE(Messages(), QStringList{OrdinaryUpdateQuestion});
     QVERIFY(!QFile::exists(FFolder->filePath(QStringLiteral("missing.exe"))));
   }
@@ -197,11 +198,11 @@ private slots:
   void helpAndAbout()
   {
     Start();
-    Main().acHelp->trigger();
+    Child<QAction>(Main(), "acHelp")->trigger();
     QCOMPARE(FOpened, QStringList{FSite->Base() + QStringLiteral("index.php/help")});
-    QTimer::singleShot(0, this, [this] { Main().AboutBox->accept(); });
-    Main().acShowAbout->trigger();
-    QCOMPARE(Main().AboutBox->windowTitle(), QStringLiteral("About"));
+    QTimer::singleShot(0, this, [this] { Child<TAboutBox>(Main(), "AboutBox")->accept(); });
+    Child<QAction>(Main(), "acShowAbout")->trigger();
+    QCOMPARE(Child<TAboutBox>(Main(), "AboutBox")->windowTitle(), QStringLiteral("About"));
   }
 };
 

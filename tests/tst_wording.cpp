@@ -4,6 +4,7 @@
 
 #include "render/MyTextUtils.h"
 #include "render/uWording.h"
+#include "store/uMmUnits.h"
 
 #include <QDate>
 #include <QLocale>

@@ -5,15 +5,17 @@
 #include "app/uAppStart.h"
 #include "app/uIcons.h"
 #include "app/uImgLine.h"
+#include "app/uLayoutLines.h"
 #include "app/uPreviewImage.h"
+#include "app/uPrinterDevice.h"
+#include "app/uRibbon.h"
 #include "app/uSharedDataPanel.h"
 #include "app/uTitledMenu.h"
-#include "print/MyPrinterUtils.h"
 #include "pupils/MyExcelUtils.h"
 #include "render/uBlankImitation.h"
 #include "render/uCompose.h"
 #include "store/uAppPaths.h"
-#include "store/uIniFile.h"
+#include "store/uBackData.h"
 #include "store/uSettings.h"
 #include "web/CommonNetUtils.h"
 #include "web/uUpdateCheck.h"
@@ -63,7 +65,6 @@ const QString TMainF::T4 = QStringLiteral("Клацніть по додатку,
 const QString TMainF::T5 =
     QStringLiteral("Оскільки задня сторінка додатку у багатьох випускників однакова, вона заповнюється без "
                    "персоналізації та роздруковується у потрібній кількості.");
-const QString TMainF::PrintJobTitle = QStringLiteral("Орнавел 2012");
 const QString TMainF::ModifiedStatusText = QStringLiteral("Зміни макету бланку не збережені !");
 const QString TMainF::BackDataFilter = QStringLiteral("Файли даних задньої сторінки (*.bdf)|*.bdf");
 const QString TMainF::HintZoom = QStringLiteral("Коліщатком миші можна налаштувати масштаб відображення");
@@ -78,58 +79,6 @@ constexpr int MaxZoomStepsDown = 17; // 1.0 - 17 * 0.05 = 0.15
 const QString WorkbookFilter =
     QStringLiteral("Файли MS Excel (*.xls; *.xlsx)|*.xls;*.xlsx|Файли OpenDocument (*.ods)|*.ods");
 
-QAction *MakeAction(QObject *owner, const char *name, const QString &caption, const QString &hint,
-                    const QKeySequence &shortcut = {})
-{
-  auto *action = new QAction(caption, owner);
-  action->setObjectName(QString::fromLatin1(name));
-  action->setToolTip(hint);
-  action->setStatusTip(QString());
-  if (!shortcut.isEmpty())
-    action->setShortcut(shortcut);
-  return action;
-}
-
-QToolButton *BigButton(QAction *action, QWidget *parent)
-{
-  auto *button = new QToolButton(parent);
-  button->setDefaultAction(action);
-  button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  button->setIconSize(QSize(32, 32));
-  button->setMinimumWidth(84);
-  button->setAutoRaise(true);
-  button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-  return button;
-}
-
-QToolButton *SmallButton(QAction *action, QWidget *parent)
-{
-  auto *button = new QToolButton(parent);
-  button->setDefaultAction(action);
-  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  button->setIconSize(QSize(16, 16));
-  button->setAutoRaise(true);
-  button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  return button;
-}
-
-QFrame *Divider(QWidget *parent)
-{
-  auto *line = new QFrame(parent);
-  line->setObjectName(QStringLiteral("RibbonDivider"));
-  line->setFrameShape(QFrame::VLine);
-  line->setFrameShadow(QFrame::Plain);
-  return line;
-}
-
-QHBoxLayout *PageLayout(QWidget *page)
-{
-  auto *layout = new QHBoxLayout(page);
-  layout->setContentsMargins(6, 3, 6, 3);
-  layout->setSpacing(4);
-  return layout;
-}
-
 } // namespace
 
 TMainF::TMainF(QWidget *parent) : QMainWindow(parent)
@@ -139,7 +88,8 @@ TMainF::TMainF(QWidget *parent) : QMainWindow(parent)
   if (const QScreen *screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
   FormCreate();
-  CreateActions();
+  FActions = TMainActions::Create(this);
+  ConnectActions();
   CreateMenus();
 
   auto *client = new QWidget(this);
@@ -148,10 +98,18 @@ TMainF::TMainF(QWidget *parent) : QMainWindow(parent)
   clientLayout->setContentsMargins(0, 0, 0, 0);
   clientLayout->setSpacing(0);
   setCentralWidget(client);
-  CreateRibbon();
+  FRibbon = new TRibbon(FActions, PrintMenu, client);
+  clientLayout->addWidget(FRibbon);
+  connect(FRibbon, &TRibbon::mainMenuRequested, this, &TMainF::PopupMainMenu);
+  connect(FRibbon, &TRibbon::modifiedNoticeClicked, FActions.acSaveBlankSettings, &QAction::trigger);
+  connect(FRibbon, &TRibbon::autoCheckUpdateClicked, this, [this] { RunGuarded(this, [this] { SaveSettings(); }); });
   CreatePanels();
   CreateInputFields();
   CreateStatusBar();
+
+  FLayoutLines = std::make_unique<TLayoutLines>(Layout, FScreen, PanelPreview);
+  connect(FLayoutLines.get(), &TLayoutLines::lineMoved, this, &TMainF::LayoutLineMoved);
+  connect(FLayoutLines.get(), &TLayoutLines::moveUndone, this, &TMainF::LayoutMoveUndone);
 
   // The layout dialog follows the main window and lives as long as it.
   BlankSettingsF = new TBlankSettingsF(Layout, this);
@@ -169,11 +127,7 @@ TMainF::~TMainF()
   qApp->removeEventFilter(this);
   // The line images and the layout dialog work on Layout, a member that goes
   // before the child widgets would: they go first.
-  qDeleteAll(FrontLines + BackLines);
-  FrontLines.clear();
-  BackLines.clear();
-  FImgLines.clear();
-  ActiveLine = nullptr;
+  FLayoutLines.reset();
   delete BlankSettingsF;
   BlankSettingsF = nullptr;
 }
@@ -187,109 +141,31 @@ void TMainF::FormCreate()
   Layout.DialogToLayout();
 }
 
-void TMainF::CreateActions()
+void TMainF::ConnectActions()
 {
-  acImportFromExcel =
-      MakeAction(this, "acImportFromExcel", QStringLiteral("Імпорт з MS Excel..."),
-                 QStringLiteral("Імпортувати дані з MS Excel..."), QKeySequence(QStringLiteral("Ctrl+O")));
-  acImportFromExcel->setIcon(RibbonImage(TRibbonImage::ImportFromExcel));
-  connect(acImportFromExcel, &QAction::triggered, this, [this] { RunGuarded(this, [this] { ImportWorkbook(); }); });
-
-  acBlankAppearance = MakeAction(this, "acBlankAppearance", QStringLiteral("Показати бланк"),
-                                 QStringLiteral("Показати / Сховати бланк додатку"));
-  acBlankAppearance->setCheckable(true);
-  acBlankAppearance->setChecked(true);
-  acBlankAppearance->setIcon(RibbonImage(TRibbonImage::BlankAppearance));
-  connect(acBlankAppearance, &QAction::triggered, this,
-          [this] { RunGuarded(this, [this] { acBlankAppearanceExecute(); }); });
-
-  acBlankSettings = MakeAction(this, "acBlankSettings", QStringLiteral("Налаштувати макет бланку..."),
-                               QStringLiteral("Налаштувати макет бланку..."));
-  acBlankSettings->setIcon(RibbonImage(TRibbonImage::BlankSettings));
-  connect(acBlankSettings, &QAction::triggered, this, [this] { RunGuarded(this, [this] { BlankSettingsF->exec(); }); });
-
-  acSharedData = MakeAction(this, "acSharedData", QStringLiteral("Спільні дані..."),
-                            QStringLiteral("Редагування загальних для всіх учнів даних..."));
-  acSharedData->setCheckable(true);
-  acSharedData->setIcon(RibbonImage(TRibbonImage::SharedData));
-  connect(acSharedData, &QAction::triggered, this, [this] { RunGuarded(this, [this] { acSharedDataExecute(); }); });
-
-  acPrint = MakeAction(this, "acPrint", QStringLiteral("Друк на поточний принтер"),
-                       QStringLiteral("Виведення на поточний принтер"), QKeySequence(QStringLiteral("Ctrl+P")));
-  acPrint->setIcon(RibbonImage(TRibbonImage::Print));
-  acPrint->setEnabled(false);
-  connect(acPrint, &QAction::triggered, this, [this] { RunGuarded(this, [this] { acPrintExecute(); }); });
-
-  acSideSwitch = MakeAction(this, "acSideSwitch", QStringLiteral("Перегорнути додаток"),
-                            QStringLiteral("Розворот з оцінками або задня сторона"));
-  acSideSwitch->setCheckable(true);
-  acSideSwitch->setIcon(RibbonImage(TRibbonImage::SideSwitch));
-  connect(acSideSwitch, &QAction::triggered, this, [this] { RunGuarded(this, [this] { acSideSwitchExecute(); }); });
-
-  acSelectPrinter =
-      MakeAction(this, "acSelectPrinter", QStringLiteral("Друк із вибором принтера..."),
-                 QStringLiteral("Друк після діалогу вибору принтера"), QKeySequence(QStringLiteral("Ctrl+Alt+P")));
-  acSelectPrinter->setIcon(RibbonImage(TRibbonImage::SelectPrinter));
-  acSelectPrinter->setEnabled(false);
-  connect(acSelectPrinter, &QAction::triggered, this,
-          [this] { RunGuarded(this, [this] { acSelectPrinterExecute(); }); });
-
-  acOpenTemplate = MakeAction(this, "acOpenTemplate", QStringLiteral("Відкрити шаблон Excel..."),
-                              QStringLiteral("Відкрити шаблон Excel для введення/редагування даних..."));
-  acOpenTemplate->setIcon(RibbonImage(TRibbonImage::OpenTemplate));
-  connect(acOpenTemplate, &QAction::triggered, this, [this] { RunGuarded(this, [this] { btnOpenTemplateClick(); }); });
-
-  acSetClass = MakeAction(this, "acSetClass", QStringLiteral("Поточний клас"), QStringLiteral("Перемикання класу"));
-  acSetClass->setData(9);
-  acSetClass->setIcon(RibbonImage(TRibbonImage::Grade9));
-  connect(acSetClass, &QAction::triggered, this, [this] { RunGuarded(this, [this] { _acSetClassExecute(); }); });
-
-  acFonts = MakeAction(this, "acFonts", QStringLiteral("Шрифти..."), QStringLiteral("Налаштування шрифтів..."));
-  acFonts->setIcon(RibbonImage(TRibbonImage::Fonts));
-  connect(acFonts, &QAction::triggered, this, [this] { RunGuarded(this, [this] { acFontsExecute(); }); });
-
-  acHelp = MakeAction(this, "acHelp", QStringLiteral("Допомога..."), QStringLiteral("Більше допомоги в Інтернеті..."));
-  acHelp->setIcon(RibbonImage(TRibbonImage::Help));
-  connect(acHelp, &QAction::triggered, this, [this] { RunGuarded(this, [this] { _acHelpExecute(); }); });
-
-  acShowAbout = MakeAction(this, "acShowAbout", QStringLiteral("Про програму..."), QStringLiteral("Про програму..."));
-  acShowAbout->setIcon(RibbonImage(TRibbonImage::About));
-  connect(acShowAbout, &QAction::triggered, this, [this] { RunGuarded(this, [this] { btnShowAboutClick(); }); });
-
-  acSaveBlankSettings = MakeAction(this, "acSaveBlankSettings", QStringLiteral("Зберегти зміни макету"),
-                                   QStringLiteral("Зберегти зміни макету"), QKeySequence(QStringLiteral("Ctrl+S")));
-  acSaveBlankSettings->setIcon(RibbonImage(TRibbonImage::SaveBlankSettings));
-  acSaveBlankSettings->setEnabled(false);
-  connect(acSaveBlankSettings, &QAction::triggered, this,
-          [this] { RunGuarded(this, [this] { acSaveBlankSettingsExecute(); }); });
-
-  acUndo = MakeAction(this, "acUndo", QStringLiteral("Скасувати"), QStringLiteral("Скасувати останню зміну макета"),
-                      QKeySequence(QStringLiteral("Ctrl+Z")));
-  acUndo->setIcon(RibbonImage(TRibbonImage::Undo));
-  acUndo->setEnabled(false);
-  connect(acUndo, &QAction::triggered, this, [this] { RunGuarded(this, [this] { acUndoExecute(); }); });
-
-  acCheckUpdate = MakeAction(
-      this, "acCheckUpdate", QStringLiteral("Перевірити доступні оновлення зараз..."),
-      QStringLiteral("Перевірити наявність нової версії зараз!<p>Необхідно активне підключення до Інтернету"));
-  acCheckUpdate->setIcon(RibbonImage(TRibbonImage::CheckUpdate));
-  connect(acCheckUpdate, &QAction::triggered, this, [this] { RunGuarded(this, [this] { CheckForUpdate(false); }); });
-
-  acOpenBackData = MakeAction(this, "acOpenBackData", QStringLiteral("Відкрити дані задньої сторінки..."),
-                              QStringLiteral("Відкрити збережені дані задньої сторінки..."));
-  acOpenBackData->setIcon(RibbonImage(TRibbonImage::OpenBackData));
-  acOpenBackData->setEnabled(false);
-  connect(acOpenBackData, &QAction::triggered, this, [this] { RunGuarded(this, [this] { acOpenBackDataExecute(); }); });
-  acSaveBackData = MakeAction(this, "acSaveBackData", QStringLiteral("Зберегти дані задньої сторінки..."),
-                              QStringLiteral("Зберегти дані задньої сторінки..."));
-  acSaveBackData->setIcon(RibbonImage(TRibbonImage::SaveBackData));
-  acSaveBackData->setEnabled(false);
-  connect(acSaveBackData, &QAction::triggered, this, [this] { RunGuarded(this, [this] { acSaveBackDataExecute(); }); });
-
-  // Shortcuts work wherever the focus is in the window.
-  addActions({acImportFromExcel, acBlankAppearance, acBlankSettings, acSharedData, acPrint, acSideSwitch,
-              acSelectPrinter, acOpenTemplate, acSetClass, acFonts, acHelp, acShowAbout, acSaveBlankSettings, acUndo,
-              acCheckUpdate, acOpenBackData, acSaveBackData});
+  const auto wire = [this](QAction *action, void (TMainF::*handler)()) {
+    connect(action, &QAction::triggered, this,
+            [this, handler] { RunGuarded(this, [this, handler] { (this->*handler)(); }); });
+  };
+  wire(FActions.acImportFromExcel, &TMainF::ImportWorkbook);
+  wire(FActions.acBlankAppearance, &TMainF::acBlankAppearanceExecute);
+  wire(FActions.acSharedData, &TMainF::acSharedDataExecute);
+  wire(FActions.acPrint, &TMainF::acPrintExecute);
+  wire(FActions.acSideSwitch, &TMainF::acSideSwitchExecute);
+  wire(FActions.acSelectPrinter, &TMainF::acSelectPrinterExecute);
+  wire(FActions.acOpenTemplate, &TMainF::btnOpenTemplateClick);
+  wire(FActions.acSetClass, &TMainF::_acSetClassExecute);
+  wire(FActions.acFonts, &TMainF::acFontsExecute);
+  wire(FActions.acHelp, &TMainF::_acHelpExecute);
+  wire(FActions.acShowAbout, &TMainF::btnShowAboutClick);
+  wire(FActions.acSaveBlankSettings, &TMainF::acSaveBlankSettingsExecute);
+  wire(FActions.acUndo, &TMainF::acUndoExecute);
+  wire(FActions.acOpenBackData, &TMainF::acOpenBackDataExecute);
+  wire(FActions.acSaveBackData, &TMainF::acSaveBackDataExecute);
+  connect(FActions.acBlankSettings, &QAction::triggered, this,
+          [this] { RunGuarded(this, [this] { BlankSettingsF->exec(); }); });
+  connect(FActions.acCheckUpdate, &QAction::triggered, this,
+          [this] { RunGuarded(this, [this] { CheckForUpdate(false); }); });
 }
 
 void TMainF::CreateMenus()
@@ -297,19 +173,19 @@ void TMainF::CreateMenus()
   MainMenu = new TTitledMenu(ApplicationTitle(), this);
   MainMenu->setObjectName(QStringLiteral("MainMenu"));
   MainMenu->setToolTipsVisible(true);
-  MainMenu->addAction(acSharedData);
+  MainMenu->addAction(FActions.acSharedData);
   MainMenu->addSeparator();
-  MainMenu->addAction(acOpenTemplate);
-  MainMenu->addAction(acImportFromExcel);
-  MainMenu->addAction(acBlankSettings);
+  MainMenu->addAction(FActions.acOpenTemplate);
+  MainMenu->addAction(FActions.acImportFromExcel);
+  MainMenu->addAction(FActions.acBlankSettings);
   QMenu *printSub = MainMenu->addMenu(QStringLiteral("Друк"));
   printSub->setObjectName(QStringLiteral("N10"));
-  printSub->addAction(acPrint);
-  printSub->addAction(acSelectPrinter);
+  printSub->addAction(FActions.acPrint);
+  printSub->addAction(FActions.acSelectPrinter);
   MainMenu->addSeparator();
-  MainMenu->addAction(acHelp);
-  MainMenu->addAction(acCheckUpdate);
-  MainMenu->addAction(acShowAbout);
+  MainMenu->addAction(FActions.acHelp);
+  MainMenu->addAction(FActions.acCheckUpdate);
+  MainMenu->addAction(FActions.acShowAbout);
   MainMenu->addSeparator();
   N9 = MainMenu->addAction(QStringLiteral("Вихід"));
   N9->setObjectName(QStringLiteral("N9"));
@@ -317,13 +193,13 @@ void TMainF::CreateMenus()
 
   PrintMenu = new QMenu(this);
   PrintMenu->setObjectName(QStringLiteral("PrintMenu"));
-  PrintMenu->addAction(acPrint);
-  PrintMenu->addAction(acSelectPrinter);
-  PrintMenu->setDefaultAction(acPrint);
+  PrintMenu->addAction(FActions.acPrint);
+  PrintMenu->addAction(FActions.acSelectPrinter);
+  PrintMenu->setDefaultAction(FActions.acPrint);
 
   MainPopupMenu = new QMenu(this);
   MainPopupMenu->setObjectName(QStringLiteral("MainPopupMenu"));
-  MainPopupMenu->addAction(acUndo);
+  MainPopupMenu->addAction(FActions.acUndo);
   MainPopupMenu->addSeparator();
   mAllowDopBottomRow = MainPopupMenu->addAction(QStringLiteral("Використовувати місце знизу лівої сторінки"));
   mAllowDopBottomRow->setObjectName(QStringLiteral("mAllowDopBottomRow"));
@@ -352,153 +228,12 @@ void TMainF::CreateMenus()
   connect(mDefaultFonts, &QAction::triggered, this, [this] { RunGuarded(this, [this] { ApplyFont(fkResetAll); }); });
 
   for (QAction *option : {mAllowDopBottomRow, mAllowDopTopRow})
-    connect(option, &QAction::triggered, this, [this] { RunGuarded(this, [this] { RedrawContent(dtScreen); }); });
+    connect(option, &QAction::triggered, this, [this] { RunGuarded(this, [this] { RedrawContent(); }); });
 }
 
-void TMainF::CreateRibbon()
+void TMainF::PopupMainMenu(const QPoint &globalPos)
 {
-  sPageControl1 = new QTabWidget(centralWidget());
-  sPageControl1->setObjectName(QStringLiteral("sPageControl1"));
-  sPageControl1->setFixedHeight(24 + 78);
-  sPageControl1->setDocumentMode(false);
-  centralWidget()->layout()->addWidget(sPageControl1);
-
-  tshFile = new QWidget;
-  tshFile->setObjectName(QStringLiteral("tshFile"));
-  sPageControl1->addTab(tshFile, QStringLiteral("Файл        "));
-
-  // "Дані"
-  tshData = new QWidget;
-  tshData->setObjectName(QStringLiteral("tshData"));
-  {
-    QHBoxLayout *row = PageLayout(tshData);
-    row->addWidget(BigButton(acSharedData, tshData));
-    row->addWidget(Divider(tshData));
-    row->addWidget(BigButton(acOpenTemplate, tshData));
-    row->addWidget(BigButton(acImportFromExcel, tshData));
-    row->addWidget(Divider(tshData));
-    auto *column = new QVBoxLayout;
-    column->setSpacing(2);
-    column->addWidget(SmallButton(acOpenBackData, tshData));
-    column->addWidget(SmallButton(acSaveBackData, tshData));
-    row->addLayout(column);
-    row->addStretch(1);
-  }
-  sPageControl1->addTab(tshData, QStringLiteral("Дані"));
-
-  // "Вигляд"
-  tshView = new QWidget;
-  tshView->setObjectName(QStringLiteral("tshView"));
-  {
-    QHBoxLayout *row = PageLayout(tshView);
-    row->addWidget(BigButton(acBlankAppearance, tshView));
-    row->addWidget(BigButton(acSideSwitch, tshView));
-    row->addWidget(BigButton(acSetClass, tshView));
-    row->addStretch(1);
-  }
-  sPageControl1->addTab(tshView, QStringLiteral("Вигляд"));
-
-  // "Макет"
-  tshMaket = new QWidget;
-  tshMaket->setObjectName(QStringLiteral("tshMaket"));
-  {
-    QHBoxLayout *row = PageLayout(tshMaket);
-    row->addWidget(BigButton(acBlankSettings, tshMaket));
-    btnFonts = BigButton(acFonts, tshMaket);
-    btnFonts->setObjectName(QStringLiteral("btnFonts"));
-    row->addWidget(btnFonts);
-    QToolButton *undo = BigButton(acUndo, tshMaket);
-    undo->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    undo->setMinimumWidth(44);
-    row->addWidget(undo);
-    row->addWidget(BigButton(acSaveBlankSettings, tshMaket));
-    lblModified = new QLabel(QStringLiteral("Зміни не збережені !"), tshMaket);
-    lblModified->setObjectName(QStringLiteral("lblModified"));
-    lblModified->setToolTip(QStringLiteral("Зберегти зміни макету"));
-    lblModified->setCursor(Qt::PointingHandCursor);
-    lblModified->setVisible(false);
-    lblModified->installEventFilter(this);
-    row->addWidget(lblModified);
-    row->addStretch(1);
-  }
-  sPageControl1->addTab(tshMaket, QStringLiteral("Макет"));
-
-  // "Друк"
-  tshPrint = new QWidget;
-  tshPrint->setObjectName(QStringLiteral("tshPrint"));
-  {
-    QHBoxLayout *row = PageLayout(tshPrint);
-    for (QAction *action : {acPrint, acSelectPrinter}) {
-      QToolButton *button = BigButton(action, tshPrint);
-      button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-      button->setMinimumWidth(230);
-      button->setMenu(PrintMenu);
-      button->setPopupMode(QToolButton::MenuButtonPopup);
-      row->addWidget(button);
-    }
-    row->addStretch(1);
-  }
-  sPageControl1->addTab(tshPrint, QStringLiteral("Друк"));
-
-  // "Допомога"
-  tshHelp = new QWidget;
-  tshHelp->setObjectName(QStringLiteral("tshHelp"));
-  {
-    QHBoxLayout *row = PageLayout(tshHelp);
-    row->addWidget(BigButton(acHelp, tshHelp));
-    sGroupBox1 = new QGroupBox(QStringLiteral("Доступні оновлення"), tshHelp);
-    sGroupBox1->setObjectName(QStringLiteral("sGroupBox1"));
-    auto *group = new QHBoxLayout(sGroupBox1);
-    group->setContentsMargins(6, 2, 6, 2);
-    Image2 = new QLabel(sGroupBox1);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setPixmap(RibbonImage(TRibbonImage::CheckUpdate).pixmap(32, 32));
-    Image2->setToolTip(QStringLiteral(
-        "Для коректного заповнення додатків<br><u>напередодні</u> роздрукування <b>обов'язково перевірте наявність "
-        "нової версії</b> програми<br>та за необхідності <b>оновіть</b> її."));
-    group->addWidget(Image2);
-    auto *column = new QVBoxLayout;
-    sBitBtn2 = new QToolButton(sGroupBox1);
-    sBitBtn2->setObjectName(QStringLiteral("sBitBtn2"));
-    sBitBtn2->setText(QStringLiteral("Перевірити зараз..."));
-    sBitBtn2->setToolTip(
-        QStringLiteral("Перевірити наявність нової версії зараз!<p>(Необхідно активне підключення до Інтернету)"));
-    connect(sBitBtn2, &QToolButton::clicked, acCheckUpdate, &QAction::trigger);
-    column->addWidget(sBitBtn2);
-    cbAutoCheckUpdate = new QCheckBox(QStringLiteral("Перевіряти автоматично"), sGroupBox1);
-    cbAutoCheckUpdate->setObjectName(QStringLiteral("cbAutoCheckUpdate"));
-    cbAutoCheckUpdate->setToolTip(
-        QStringLiteral("Перевіряти наявність нової версії <b>при кожному старті програми "
-                       "(рекомендується)</b><p>(Необхідно активне підключення до Інтернету)"));
-    cbAutoCheckUpdate->setChecked(true);
-    connect(cbAutoCheckUpdate, &QCheckBox::clicked, this, [this] { RunGuarded(this, [this] { SaveSettings(); }); });
-    column->addWidget(cbAutoCheckUpdate);
-    group->addLayout(column);
-    row->addWidget(sGroupBox1);
-    row->addWidget(BigButton(acShowAbout, tshHelp));
-    row->addStretch(1);
-  }
-  sPageControl1->addTab(tshHelp, QStringLiteral("Допомога"));
-
-  sPageControl1->setCurrentWidget(tshData);
-  FLastRibbonPage = sPageControl1->currentIndex();
-  sPageControl1->tabBar()->installEventFilter(this);
-  connect(sPageControl1, &QTabWidget::currentChanged, this, [this](int index) {
-    if (index == 0) {
-      // "Файл" is no page of its own: it drops the main menu down.
-      QSignalBlocker block(sPageControl1);
-      sPageControl1->setCurrentIndex(FLastRibbonPage);
-      PopupMainMenu();
-      return;
-    }
-    FLastRibbonPage = index;
-  });
-}
-
-void TMainF::PopupMainMenu()
-{
-  const QRect tab = sPageControl1->tabBar()->tabRect(0);
-  MainMenu->popup(sPageControl1->tabBar()->mapToGlobal(tab.bottomLeft()));
+  MainMenu->popup(globalPos);
 }
 
 void TMainF::CreatePanels()
@@ -576,7 +311,7 @@ void TMainF::CreatePanels()
   SharedDataPanel = new TSharedDataPanel(centralWidget());
   SharedDataPanel->hide();
   connect(SharedDataPanel->btnOK, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnOKClick(); }); });
-  connect(SharedDataPanel->btnCancel, &QPushButton::clicked, acSharedData, &QAction::trigger);
+  connect(SharedDataPanel->btnCancel, &QPushButton::clicked, FActions.acSharedData, &QAction::trigger);
 }
 
 void TMainF::CreateInputFields()
@@ -617,7 +352,9 @@ void TMainF::CreateInputFields()
   rgGender->setGeometry(440, 184, 105, 73);
   auto *genders = new QVBoxLayout(rgGender);
   rgGenderMale = new QRadioButton(QStringLiteral("чоловіча"), rgGender);
+  rgGenderMale->setObjectName(QStringLiteral("rgGenderMale"));
   rgGenderFemale = new QRadioButton(QStringLiteral("жіноча"), rgGender);
+  rgGenderFemale->setObjectName(QStringLiteral("rgGenderFemale"));
   genders->addWidget(rgGenderMale);
   genders->addWidget(rgGenderFemale);
   rgGenderMale->setChecked(true);
@@ -635,12 +372,15 @@ void TMainF::CreateStatusBar()
   sStatusBar->setObjectName(QStringLiteral("sStatusBar"));
   sStatusBar->setSizeGripEnabled(true);
   StatusPanel0 = new QLabel(sStatusBar);
+  StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
   StatusPanel0->setFixedWidth(100);
   StatusPanel0->setAlignment(Qt::AlignCenter);
   StatusPanel1 = new QLabel(sStatusBar);
+  StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
   StatusPanel1->setFixedWidth(400);
   StatusPanel1->setAlignment(Qt::AlignCenter);
   StatusPanel2 = new QLabel(sStatusBar);
+  StatusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
   sStatusBar->addWidget(StatusPanel0);
   sStatusBar->addWidget(StatusPanel1);
   sStatusBar->addWidget(StatusPanel2, 1);
@@ -662,7 +402,7 @@ void TMainF::FormShow()
   ShowHelp({T1});
 
   // The preview sits 8 pixels below the ribbon; the common data panel on it.
-  const int ribbonBottom = sPageControl1->mapTo(this, QPoint(0, sPageControl1->height())).y();
+  const int ribbonBottom = FRibbon->mapTo(this, QPoint(0, FRibbon->height())).y();
   const int panelTop = ribbonBottom + 8 - PanelWork->mapTo(this, QPoint(0, 0)).y();
   PanelPreview->move(PanelPreview->x(), panelTop);
   SharedDataPanel->move(8, ribbonBottom - centralWidget()->mapTo(this, QPoint(0, 0)).y());
@@ -678,19 +418,17 @@ void TMainF::FormShow()
   }
   const int helpLeft = clientWidth - PanelRight->width();
   int stepsDown = 0;
-  ZoomFactor = 1.0;
-  ApplyZoom();
+  SetZoom(1.0);
   while (previewRight() >= helpLeft && stepsDown < MaxZoomStepsDown) {
     ++stepsDown;
-    ZoomFactor = 1.0 - stepsDown * ZoomStep;
-    ApplyZoom();
+    SetZoom(1.0 - stepsDown * ZoomStep);
   }
-  ZoomMax = ZoomFactor;
+  ZoomMax = FScreen.ZoomFactor;
   ZoomSteps = 0;
 
   ResetPreviewImages();
   SharedDataPanel->ShowFilledExtraFields();
-  if (cbAutoCheckUpdate->isChecked())
+  if (FRibbon->AutoCheckUpdate()->isChecked())
     CheckForUpdate(true);
 }
 
@@ -704,20 +442,26 @@ void TMainF::ShowHelp(const QStringList &texts)
 
 QSize TMainF::SizePreviewToPage()
 {
-  const QSize page = BlankImageSize(Layout);
+  const QSize page = BlankImageSize(Layout, FScreen);
   PanelPreview->resize(page);
   ImgBlank->setGeometry(0, 0, page.width(), page.height());
   ImgPreview->setGeometry(0, 0, page.width(), page.height());
   return page;
 }
 
+void TMainF::SetZoom(double zoom)
+{
+  FScreen = ScreenDevice(zoom);
+  ApplyZoom();
+}
+
 void TMainF::ApplyZoom()
 {
-  UpdateScreenScale();
   SizePreviewToPage();
 
   // The in-place fields keep the printed size of their text.
-  auto pointSize = [](double points) { return qMax(1, RoundHalfEven(ZoomFactor * points)); };
+  const double zoom = FScreen.ZoomFactor;
+  auto pointSize = [zoom](double points) { return qMax(1, RoundHalfEven(zoom * points)); };
   for (QWidget *field : std::initializer_list<QWidget *>{mmFacults, mmDPA, edGet, edAward, edMedal}) {
     QFont f = field->font();
     f.setPointSize(pointSize(12));
@@ -726,10 +470,9 @@ void TMainF::ApplyZoom()
   QFont regNum = edRegNum->font();
   regNum.setPointSize(pointSize(10));
   edRegNum->setFont(regNum);
-  mmFacults->resize(RoundHalfEven(ZoomFactor * 361), RoundHalfEven(ZoomFactor * 105));
-  mmDPA->resize(RoundHalfEven(ZoomFactor * 370), RoundHalfEven(ZoomFactor * 105));
-  for (TImgLine *line : FrontLines + BackLines)
-    line->Reposition();
+  mmFacults->resize(RoundHalfEven(zoom * 361), RoundHalfEven(zoom * 105));
+  mmDPA->resize(RoundHalfEven(zoom * 370), RoundHalfEven(zoom * 105));
+  FLayoutLines->RepositionAll();
 }
 
 void TMainF::ResetPreviewImages()
@@ -739,7 +482,7 @@ void TMainF::ResetPreviewImages()
   if (!BackSideShown()) {
     QPainter canvas(&ImgPreview->picture());
     canvas.setRenderHint(QPainter::TextAntialiasing);
-    ComposeCommonBlock(canvas, dtScreen, Layout, Fonts, CommonData, CurrentGrade);
+    ComposeCommonBlock(canvas, FScreen, Layout, Fonts, CommonData, CurrentGrade);
     ImgPreview->update();
   }
 }
@@ -751,9 +494,10 @@ void TMainF::RedrawBlankImitation()
     ImgPreview->resetPicture();
   ShowFrontLines(false);
   ShowBackLines();
-  const TFieldPlaces places = ::RedrawBlankImitation(ImgBlank->picture(), Layout, CurrentGrade, BackSideShown());
+  const TFieldPlaces places =
+      ::RedrawBlankImitation(ImgBlank->picture(), FScreen, Layout, CurrentGrade, BackSideShown());
   if (!BackSideShown())
-    ShowFrontLines(acBlankAppearance->isChecked());
+    ShowFrontLines(FActions.acBlankAppearance->isChecked());
   PlaceInputFields(places);
   ImgBlank->update();
 }
@@ -773,219 +517,121 @@ void TMainF::PlaceInputFields(const TFieldPlaces &places)
   place(mmDPA, places.mmDPA);
 }
 
-void TMainF::RedrawContent(TDrawTarget target, QPainter *printerCanvas)
+TSpreadInput TMainF::SpreadInput() const
 {
-  QPainter screenCanvas;
-  QPainter *canvas = printerCanvas;
-  if (target == dtScreen) {
-    ImgPreview->resetPicture();
-    screenCanvas.begin(&ImgPreview->picture());
-    screenCanvas.setRenderHint(QPainter::TextAntialiasing);
-    canvas = &screenCanvas;
+  return TSpreadInput{Layout,
+                      Fonts,
+                      CommonData,
+                      CurrentGrade,
+                      SelectedPupil(),
+                      SubjectNames,
+                      DpaSubjectNames,
+                      mAllowDopBottomRow->isChecked(),
+                      mAllowDopTopRow->isChecked()};
+}
+
+TBackSideInput TMainF::BackInput() const
+{
+  TBackSideInput input{Layout, Fonts, CurrentGrade};
+  input.Facults = MemoLines(mmFacults->toPlainText());
+  input.Get = edGet->text();
+  input.Award = edAward->text();
+  input.Medal = edMedal->text();
+  input.Director = edDirector->text();
+  input.RegNum = edRegNum->text();
+  input.GenderIndex = rgGenderMale->isChecked() ? 0 : (rgGenderFemale->isChecked() ? 1 : -1);
+  input.IssueDate = IssueDate();
+  return input;
+}
+
+TPageContent TMainF::VisiblePage(const TSpreadInput &spread, const TBackSideInput &back) const
+{
+  return BackSideShown() ? TPageContent{nullptr, &back} : TPageContent{&spread, nullptr};
+}
+
+void TMainF::TakeOutcome(const TSpreadOutcome &outcome)
+{
+  if (!outcome.PupilComposed)
+    return;
+  DpaState = outcome.DpaState;
+  ImgPreview->setToolTip(DpaState == 0 ? HintZoom : HintClickFields);
+}
+
+void TMainF::RedrawContent()
+{
+  ImgPreview->resetPicture();
+  {
+    QPainter canvas(&ImgPreview->picture());
+    canvas.setRenderHint(QPainter::TextAntialiasing);
+    const TSpreadInput spread = SpreadInput();
+    const TBackSideInput back = BackInput();
+    TakeOutcome(ComposePage(canvas, FScreen, VisiblePage(spread, back)));
   }
-  if (canvas) {
-    if (BackSideShown()) {
-      TBackSideInput input{Layout, Fonts, CurrentGrade};
-      input.Facults = MemoLines(mmFacults->toPlainText());
-      input.Get = edGet->text();
-      input.Award = edAward->text();
-      input.Medal = edMedal->text();
-      input.Director = edDirector->text();
-      input.RegNum = edRegNum->text();
-      input.GenderIndex = rgGenderMale->isChecked() ? 0 : (rgGenderFemale->isChecked() ? 1 : -1);
-      input.IssueDate = IssueDate();
-      ComposeBackSide(*canvas, target, input);
-    } else {
-      const TSpreadInput input{Layout,
-                               Fonts,
-                               CommonData,
-                               CurrentGrade,
-                               SelectedPupil(),
-                               SubjectNames,
-                               DpaSubjectNames,
-                               mAllowDopBottomRow->isChecked(),
-                               mAllowDopTopRow->isChecked()};
-      const TSpreadOutcome outcome = ComposeSpread(*canvas, target, input);
-      if (outcome.PupilComposed) {
-        DpaState = outcome.DpaState;
-        ImgPreview->setToolTip(DpaState == 0 ? HintZoom : HintClickFields);
-      }
-    }
-  }
-  if (screenCanvas.isActive())
-    screenCanvas.end();
   ImgPreview->update();
   rgGender->setVisible(BackSideShown());
 }
 
-bool TMainF::LineBelongsToGrade(const TLayoutLine *line) const
-{
-  return line->Grades() == 3 || line->Grades() == CurrentGrade;
-}
-
 void TMainF::ShowBackLines()
 {
-  for (TImgLine *line : BackLines)
-    line->setVisible(BackSideShown() && acBlankAppearance->isChecked() && LineBelongsToGrade(line->Line()));
+  FLayoutLines->ShowBack(BackSideShown() && FActions.acBlankAppearance->isChecked(), CurrentGrade);
 }
 
 void TMainF::ShowFrontLines(bool flag)
 {
-  for (TImgLine *line : FrontLines)
-    line->setVisible(flag && LineBelongsToGrade(line->Line()));
+  FLayoutLines->ShowFront(flag, CurrentGrade);
 }
 
 bool TMainF::LineVisible(const TLayoutLine *line) const
 {
-  const TImgLine *image = FImgLines.value(line);
-  return image && !image->isHidden();
+  return FLayoutLines->LineVisible(line);
 }
 
-void TMainF::CreateLayoutLines()
+TImgLine *TMainF::ImgLineOf(const TLayoutLine *line) const
 {
-  if (!FImgLines.isEmpty())
-    return;
-  for (TLayoutLine *item : Layout.Lines()) {
-    TImgLine *line = TImgLine::Create(item, PanelPreview);
-    line->installEventFilter(this);
-    FImgLines.insert(item, line);
-    (item->Side() != 0 ? BackLines : FrontLines).append(line);
-  }
-  // The in-place fields lie over the lines.
-  for (QWidget *field :
-       std::initializer_list<QWidget *>{edGet, mmFacults, edAward, edMedal, edRegNum, mmDPA, edDirector, rgGender})
-    field->raise();
+  return FLayoutLines->ImgLineOf(line);
 }
 
-void TMainF::SelectLine(TImgLine *line)
+TImgLine *TMainF::ActiveLine() const
 {
-  for (TImgLine *each : FrontLines + BackLines)
-    each->SetMarked(false);
-  ActiveLine = line;
-  if (line) {
-    PanelPreview->setFocus();
-    line->SetMarked(true);
-  }
+  return FLayoutLines->ActiveLine();
 }
 
 void TMainF::SetLayoutModified(bool modified)
 {
-  acSaveBlankSettings->setEnabled(modified);
-  lblModified->setVisible(modified);
+  FActions.acSaveBlankSettings->setEnabled(modified);
+  FRibbon->SetModifiedNoticeVisible(modified);
   StatusPanel1->setText(modified ? ModifiedStatusText : QString());
 }
 
 bool TMainF::LayoutModified() const
 {
-  return acSaveBlankSettings->isEnabled();
+  return FActions.acSaveBlankSettings->isEnabled();
 }
 
-void TMainF::RecordLayoutChange(TImgLine *line)
+void TMainF::LayoutLineMoved()
 {
-  if (sPageControl1->currentWidget() != tshMaket)
-    sPageControl1->setCurrentWidget(tshMaket);
+  FRibbon->ShowPage(TRibbonPage::Maket);
   SetLayoutModified(true);
-  UndoList.append({line, DragAnchor.X, DragAnchor.Y});
-  acUndo->setEnabled(true);
-  Layout.LayoutToDialog();
-  Layout.DialogToLayout();
+  FActions.acUndo->setEnabled(true);
   LayoutFieldsChanged();
   ResetPreviewImages();
-  RedrawContent(dtScreen);
+  RedrawContent();
 }
 
 void TMainF::acUndoExecute()
 {
-  if (UndoList.isEmpty())
-    return;
-  const TUndoEntry entry = UndoList.constLast();
-  entry.Line->Line()->SetX(entry.X);
-  entry.Line->Line()->SetY(entry.Y);
-  Layout.LayoutToDialog();
-  Layout.DialogToLayout();
+  FLayoutLines->Undo();
+}
+
+void TMainF::LayoutMoveUndone(bool nothingLeft)
+{
   LayoutFieldsChanged();
   ResetPreviewImages();
-  RedrawContent(dtScreen);
-  UndoList.removeLast();
-  if (UndoList.isEmpty()) {
-    acUndo->setEnabled(false);
+  RedrawContent();
+  if (nothingLeft) {
+    FActions.acUndo->setEnabled(false);
     SetLayoutModified(false);
   }
-}
-
-bool TMainF::ImgLineMouse(TImgLine *line, QEvent *event)
-{
-  auto *mouse = static_cast<QMouseEvent *>(event);
-  const QPoint pos = mouse->position().toPoint();
-  switch (event->type()) {
-  case QEvent::MouseButtonPress:
-    SelectLine(line);
-    line->Dragging = mouse->button() == Qt::LeftButton;
-    if (line->Dragging)
-      DragAnchor = {pos, line->Line()->X(), line->Line()->Y()};
-    return true;
-  case QEvent::MouseMove:
-    if (line->Dragging && pos != DragAnchor.Mouse) {
-      // The mouse's place in the preview, less where it held the line.
-      if (!qobject_cast<TLinkedXImgLine *>(line))
-        line->Line()->SetX(RoundHalfEven((pos.x() + line->x() - DragAnchor.Mouse.x()) / ScreenScaleX));
-      if (!qobject_cast<TLinkedYImgLine *>(line))
-        line->Line()->SetY(RoundHalfEven((pos.y() + line->y() - DragAnchor.Mouse.y() + 4) / ScreenScaleY));
-    }
-    return true;
-  case QEvent::MouseButtonRelease: {
-    const bool moved = line->Dragging && (line->Line()->X() != DragAnchor.X || line->Line()->Y() != DragAnchor.Y);
-    line->Dragging = false;
-    if (moved)
-      RunGuarded(this, [this, line] { RecordLayoutChange(line); });
-    return true;
-  }
-  default:
-    return false;
-  }
-}
-
-bool TMainF::FormKeyUp(QKeyEvent *event)
-{
-  if (!ActiveLine || event->isAutoRepeat())
-    return false;
-  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-  const double step = modifiers == Qt::ControlModifier ? 0.2 : 1.0;
-  const bool linkedX = qobject_cast<TLinkedXImgLine *>(ActiveLine);
-  const bool linkedY = qobject_cast<TLinkedYImgLine *>(ActiveLine);
-  TLayoutLine *line = ActiveLine->Line();
-  qint32 x = line->X();
-  double y = line->Y();
-  switch (event->key()) {
-  case Qt::Key_Left:
-    if (linkedX)
-      return false;
-    x -= 1;
-    break;
-  case Qt::Key_Right:
-    if (linkedX)
-      return false;
-    x += 1;
-    break;
-  case Qt::Key_Up:
-    if (linkedY)
-      return false;
-    y -= step;
-    break;
-  case Qt::Key_Down:
-    if (linkedY)
-      return false;
-    y += step;
-    break;
-  default:
-    return false;
-  }
-  DragAnchor.X = line->X();
-  DragAnchor.Y = line->Y();
-  line->SetX(x);
-  line->SetY(y);
-  RunGuarded(this, [this] { RecordLayoutChange(ActiveLine); });
-  return false;
 }
 
 void TMainF::ShowLayoutLines(bool blankShown)
@@ -996,7 +642,7 @@ void TMainF::ShowLayoutLines(bool blankShown)
 
 QDate TMainF::IssueDate() const
 {
-  return SharedDataPanel->dtpDate->date();
+  return SharedDataPanel->IssueDate();
 }
 
 void TMainF::LayoutFieldsChanged()
@@ -1016,14 +662,18 @@ bool TMainF::event(QEvent *event)
 void TMainF::LayoutApplied()
 {
   RedrawBlankImitation();
-  RedrawContent(dtScreen);
+  RedrawContent();
   SetWindowTitles(!Layout.LayoutFileName().isEmpty());
   SaveSettings();
 }
 
 void TMainF::InitLayout()
 {
-  CreateLayoutLines();
+  FLayoutLines->Create();
+  // The in-place fields lie over the lines.
+  for (QWidget *field :
+       std::initializer_list<QWidget *>{edGet, mmFacults, edAward, edMedal, edRegNum, mmDPA, edDirector, rgGender})
+    field->raise();
   const QString fileName = Layout.LayoutFileName();
   if (!fileName.isEmpty() && QFileInfo::exists(fileName)) {
     Layout.LoadLayoutFile(fileName);
@@ -1044,7 +694,7 @@ void TMainF::SetWindowTitles(bool fileApplies)
 
 void TMainF::ImgPreviewClick()
 {
-  SelectLine(nullptr);
+  FLayoutLines->SelectLine(nullptr);
   if (BackSideShown()) {
     ImgPreviewTag = -ImgPreviewTag;
     const QList<QWidget *> fields{mmFacults, edGet, edAward, edDirector, edRegNum};
@@ -1057,7 +707,7 @@ void TMainF::ImgPreviewClick()
       for (QWidget *field : fields)
         field->hide();
       edMedal->hide();
-      RedrawContent(dtScreen);
+      RedrawContent();
     }
   } else if (DpaState != 0) {
     ImgPreviewTag = -ImgPreviewTag;
@@ -1069,7 +719,7 @@ void TMainF::ImgPreviewClick()
       const int row = lbPupils->currentRow();
       if (row >= 0 && row < Pupils.size())
         Pupils[row].DpaMarks = MemoLines(mmDPA->toPlainText());
-      RedrawContent(dtScreen);
+      RedrawContent();
     }
   }
 }
@@ -1077,16 +727,15 @@ void TMainF::ImgPreviewClick()
 void TMainF::SetZoomSteps(int steps)
 {
   ZoomSteps = steps;
-  ZoomFactor = ZoomMax - ZoomSteps * ZoomStep;
-  ApplyZoom();
+  SetZoom(ZoomMax - ZoomSteps * ZoomStep);
   ResetPreviewImages();
-  RedrawContent(dtScreen);
+  RedrawContent();
 }
 
 void TMainF::FormMouseWheelDown()
 {
   // The zoom stops at three steps above nothing.
-  if (3 * ZoomStep >= ZoomFactor - 1e-9)
+  if (3 * ZoomStep >= FScreen.ZoomFactor - 1e-9)
     return;
   SetZoomSteps(ZoomSteps + 1);
 }
@@ -1101,26 +750,13 @@ void TMainF::FormMouseWheelUp()
 void TMainF::LoadSettings()
 {
   const TSettings settings = ReadSettingsFile();
-  TSharedDataPanel &panel = *SharedDataPanel;
-  {
-    QSignalBlocker block(panel.dtpDate);
-    panel.dtpDate->setDate(settings.IssueDate);
-  }
   CommonData = settings.Common;
   Layout.SetLayoutFileName(settings.LastFileName);
   Fonts = settings.Fonts;
-  panel.edGod->setText(YearFieldText(CommonData.God, panel.dtpDate->date()));
-  panel.edSchool1_9->setText(CommonData.School1);
-  panel.edSchool2_9->setText(CommonData.School2);
-  panel.edDopSchTop_9->setText(CommonData.DopSchTop);
-  panel.edDopSchDown_9->setText(CommonData.DopSchDown);
-  panel.edSchool1_11->setText(CommonData.School1_11);
-  panel.edSchool2_11->setText(CommonData.School2_11);
-  panel.edDopSchTop_11->setText(CommonData.DopSchTop_11);
-  panel.edDopSchDown_11->setText(CommonData.DopSchDown_11);
+  SharedDataPanel->SetCommonData(CommonData, settings.IssueDate);
   {
-    QSignalBlocker block(cbAutoCheckUpdate);
-    cbAutoCheckUpdate->setChecked(settings.AutoCheckUpdate);
+    QSignalBlocker block(FRibbon->AutoCheckUpdate());
+    FRibbon->AutoCheckUpdate()->setChecked(settings.AutoCheckUpdate);
   }
   InitLayout();
 }
@@ -1132,7 +768,7 @@ void TMainF::SaveSettings()
   settings.Common = CommonData;
   settings.LastFileName = Layout.LayoutFileName();
   settings.Fonts = Fonts;
-  settings.AutoCheckUpdate = cbAutoCheckUpdate->isChecked();
+  settings.AutoCheckUpdate = FRibbon->AutoCheckUpdate()->isChecked();
   WriteSettingsFile(settings);
 }
 
@@ -1155,8 +791,7 @@ void TMainF::CheckForUpdate(bool silent)
   case TUpdateAction::OfferOrdinary:
     break;
   }
-  if (sPageControl1->currentWidget() != tshHelp)
-    sPageControl1->setCurrentWidget(tshHelp);
+  FRibbon->ShowPage(TRibbonPage::Help);
   if (!Dialogs::askYesNo(this, UpdateQuestion(action), Dialogs::Icon::Warning))
     return;
   SaveDlg.Filter = QStringLiteral("Всі файли|*.*");
@@ -1198,28 +833,13 @@ void TMainF::acPrintExecute()
       return;
   }
 
-  // Without a printer Qt would quietly write a PDF file nobody asked for.
-  QPrinter &printer = CurrentPrinter();
-  const bool usable = printer.outputFormat() == QPrinter::NativeFormat
-                          ? !printer.printerName().isEmpty() && printer.isValid()
-                          : !printer.outputFileName().isEmpty();
-  if (!usable)
-    throw EAppError(QStringLiteral("Не удалось инициализировать структуру TDeviceMode"));
-
-  SetPaperSize(printer, Layout.PageHeight(), Layout.PageWidth());
-  SetOrientation(printer, OrientLandscape);
-  ReadPrinterResolution(printer);
-  ReadPrinterOffsets(printer);
-  printer.setDocName(PrintJobTitle);
-  QPainter canvas;
-  if (!canvas.begin(&printer))
-    throw EAppError(
-        QStringLiteral("Не вдалося розпочати друк на принтері \"%1\".")
-            .arg(printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : printer.outputFileName()));
-  canvas.setFont(QFont(QStringLiteral("Times New Roman")));
-  RedrawContent(dtPrinter, &canvas);
-  if (!canvas.end())
-    throw EAppError(QStringLiteral("Не вдалося завершити друк."));
+  TPrinterDevice device(CurrentPrinter());
+  const TSpreadInput spread = SpreadInput();
+  const TBackSideInput back = BackInput();
+  const TPrintResult result = PrintPage(device, Layout, VisiblePage(spread, back));
+  TakeOutcome(result.Outcome);
+  if (!result.Printed())
+    throw EAppError(result.Message);
 
   if (!BackSideShown() && lbPupils->currentRow() < lbPupils->count() - 1) {
     {
@@ -1238,7 +858,8 @@ void TMainF::acSelectPrinterExecute()
 
 void TMainF::acFontsExecute()
 {
-  Dialogs::popupMenu(FontsMenu, btnFonts->mapToGlobal(QPoint(0, btnFonts->height())));
+  QToolButton *button = FRibbon->FontsButton();
+  Dialogs::popupMenu(FontsMenu, button->mapToGlobal(QPoint(0, button->height())));
 }
 
 void TMainF::EditFont(int kind)
@@ -1268,7 +889,7 @@ void TMainF::ApplyFont(int kind, const QFont &chosen)
   } else {
     return;
   }
-  RedrawContent(dtScreen);
+  RedrawContent();
   SaveSettings();
 }
 
@@ -1278,19 +899,15 @@ void TMainF::acOpenBackDataExecute()
   OpenDlg.MustExist = false;
   if (!Dialogs::executeOpen(this, OpenDlg))
     return;
-  const TIniFile ini(OpenDlg.FileName);
-  QStringList lines;
-  for (int i = 1; i <= 5; ++i)
-    lines << ini.ReadString(QStringLiteral("mmFacults"), QStringLiteral("Line%1").arg(i), QString());
+  const TBackData data = ReadBackDataFile(OpenDlg.FileName);
   // Every line ends with a line break, as lines added to a memo do.
-  mmFacults->setPlainText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
-  const QString fields = QStringLiteral("Fields");
-  edGet->setText(ini.ReadString(fields, QStringLiteral("edGet"), QString()));
-  edMedal->setText(ini.ReadString(fields, QStringLiteral("edMedal"), QString()));
-  edAward->setText(ini.ReadString(fields, QStringLiteral("edAward"), QString()));
-  edDirector->setText(ini.ReadString(fields, QStringLiteral("edDirector"), QString()));
-  edRegNum->setText(ini.ReadString(fields, QStringLiteral("edRegNum"), QString()));
-  RedrawContent(dtScreen);
+  mmFacults->setPlainText(data.Facults.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+  edGet->setText(data.Get);
+  edMedal->setText(data.Medal);
+  edAward->setText(data.Award);
+  edDirector->setText(data.Director);
+  edRegNum->setText(data.RegNum);
+  RedrawContent();
 }
 
 void TMainF::acSaveBackDataExecute()
@@ -1300,17 +917,19 @@ void TMainF::acSaveBackDataExecute()
   SaveDlg.ConfirmOverwrite = false;
   if (!Dialogs::executeSave(this, SaveDlg))
     return;
-  TIniFile ini(SaveDlg.FileName);
-  const QStringList lines = MemoLines(mmFacults->toPlainText());
-  for (int i = 0; i < lines.size(); ++i)
-    ini.WriteString(QStringLiteral("mmFacults"), QStringLiteral("Line%1").arg(i + 1), lines.at(i));
-  const QString fields = QStringLiteral("Fields");
-  ini.WriteString(fields, QStringLiteral("edGet"), edGet->text());
-  ini.WriteString(fields, QStringLiteral("edMedal"), edMedal->text());
-  ini.WriteString(fields, QStringLiteral("edAward"), edAward->text());
-  ini.WriteString(fields, QStringLiteral("edDirector"), edDirector->text());
-  ini.WriteString(fields, QStringLiteral("edRegNum"), edRegNum->text());
-  ini.UpdateFile();
+  WriteBackDataFile(SaveDlg.FileName, BackData());
+}
+
+TBackData TMainF::BackData() const
+{
+  TBackData data;
+  data.Facults = MemoLines(mmFacults->toPlainText());
+  data.Get = edGet->text();
+  data.Medal = edMedal->text();
+  data.Award = edAward->text();
+  data.Director = edDirector->text();
+  data.RegNum = edRegNum->text();
+  return data;
 }
 
 void TMainF::acSaveBlankSettingsExecute()
@@ -1322,7 +941,7 @@ void TMainF::acSaveBlankSettingsExecute()
 
 bool TMainF::BackSideShown() const
 {
-  return acSideSwitch->isChecked();
+  return FActions.acSideSwitch->isChecked();
 }
 
 bool TMainF::SchoolNamesFilled() const
@@ -1343,22 +962,22 @@ void TMainF::_acSetClassExecute()
 {
   if (CurrentGrade == 1) {
     CurrentGrade = 2;
-    acSetClass->setData(11);
-    acSetClass->setIcon(RibbonImage(TRibbonImage::Grade11));
+    FActions.acSetClass->setData(11);
+    FActions.acSetClass->setIcon(RibbonImage(TRibbonImage::Grade11));
   } else if (CurrentGrade == 2) {
     CurrentGrade = 1;
-    acSetClass->setData(9);
-    acSetClass->setIcon(RibbonImage(TRibbonImage::Grade9));
+    FActions.acSetClass->setData(9);
+    FActions.acSetClass->setIcon(RibbonImage(TRibbonImage::Grade9));
   }
   RedrawBlankImitation();
-  RedrawContent(dtScreen);
+  RedrawContent();
 }
 
 void TMainF::acBlankAppearanceExecute()
 {
-  ImgBlank->setVisible(acBlankAppearance->isChecked());
+  ImgBlank->setVisible(FActions.acBlankAppearance->isChecked());
   ImgPreview->setTransparent(ImgBlank->isVisible());
-  ShowLayoutLines(acBlankAppearance->isChecked());
+  ShowLayoutLines(FActions.acBlankAppearance->isChecked());
 }
 
 void TMainF::acSideSwitchExecute()
@@ -1380,13 +999,13 @@ void TMainF::acSideSwitchExecute()
     ImgPreview->setToolTip(HintZoom);
     ImgPreview->setContextMenuPolicy(Qt::CustomContextMenu);
   }
-  ShowLayoutLines(acBlankAppearance->isChecked());
+  ShowLayoutLines(FActions.acBlankAppearance->isChecked());
   RedrawBlankImitation();
-  RedrawContent(dtScreen);
+  RedrawContent();
 
   const bool canPrint = back || lbPupils->count() > 0;
-  acPrint->setEnabled(canPrint);
-  acSelectPrinter->setEnabled(canPrint);
+  FActions.acPrint->setEnabled(canPrint);
+  FActions.acSelectPrinter->setEnabled(canPrint);
   lbPupils->setEnabled(!back);
 
   if (back)
@@ -1402,44 +1021,33 @@ void TMainF::acSideSwitchExecute()
 void TMainF::acSharedDataExecute()
 {
   // The action has toggled its own check mark.
-  SharedDataPanel->setVisible(acSharedData->isChecked());
+  SharedDataPanel->setVisible(FActions.acSharedData->isChecked());
   if (SharedDataPanel->isVisible())
     SharedDataPanel->raise();
 }
 
 void TMainF::btnOKClick()
 {
-  TSharedDataPanel &panel = *SharedDataPanel;
-  QString god;
-  if (!YearFieldToGod(panel.edGod->text(), god)) {
+  if (!SharedDataPanel->GetCommonData(CommonData)) {
     Dialogs::error(this, QStringLiteral("Неприпустимий формат року!"));
     return;
   }
-  CommonData.God = god;
-  CommonData.School1 = panel.edSchool1_9->text();
-  CommonData.School2 = panel.edSchool2_9->text();
-  CommonData.DopSchTop = panel.edDopSchTop_9->text();
-  CommonData.DopSchDown = panel.edDopSchDown_9->text();
-  CommonData.School1_11 = panel.edSchool1_11->text();
-  CommonData.School2_11 = panel.edSchool2_11->text();
-  CommonData.DopSchTop_11 = panel.edDopSchTop_11->text();
-  CommonData.DopSchDown_11 = panel.edDopSchDown_11->text();
-  RedrawContent(dtScreen);
+  RedrawContent();
   SaveSettings();
   ShowHelp(lbPupils->count() > 0 ? QStringList{T2, T3} : QStringList{T1});
-  panel.hide();
-  acSharedData->setChecked(false);
+  SharedDataPanel->hide();
+  FActions.acSharedData->setChecked(false);
 }
 
 void TMainF::lbPupilsClick()
 {
-  SelectLine(nullptr);
-  RedrawContent(dtScreen);
+  FLayoutLines->SelectLine(nullptr);
+  RedrawContent();
 }
 
 void TMainF::rgGenderClick()
 {
-  RedrawContent(dtScreen);
+  RedrawContent();
 }
 
 void TMainF::N9Click()
@@ -1450,28 +1058,28 @@ void TMainF::N9Click()
 void TMainF::ActionList32Update()
 {
   const bool back = BackSideShown();
-  if (acOpenBackData->isEnabled() != back)
-    acOpenBackData->setEnabled(back);
-  if (acSaveBackData->isEnabled() != back)
-    acSaveBackData->setEnabled(back);
+  if (FActions.acOpenBackData->isEnabled() != back)
+    FActions.acOpenBackData->setEnabled(back);
+  if (FActions.acSaveBackData->isEnabled() != back)
+    FActions.acSaveBackData->setEnabled(back);
   const QString active =
-      ActiveLine ? QStringLiteral("Активна линія - зліва: %1 мм; зверху: %2 мм")
-                       .arg(ActiveLine->Line()->X())
-                       .arg(QLocale().toString(ActiveLine->Line()->Y(), 'f', 1).rightJustified(4, QLatin1Char(' ')))
-                 : QString();
+      ActiveLine() ? QStringLiteral("Активна линія - зліва: %1 мм; зверху: %2 мм")
+                         .arg(ActiveLine()->Line()->X())
+                         .arg(QLocale().toString(ActiveLine()->Line()->Y(), 'f', 1).rightJustified(4, QLatin1Char(' ')))
+                   : QString();
   if (StatusPanel2->text() != active)
     StatusPanel2->setText(active);
 }
 
 bool TMainF::FormCloseQuery()
 {
-  if (!acSaveBlankSettings->isEnabled())
+  if (!FActions.acSaveBlankSettings->isEnabled())
     return true;
   switch (Dialogs::askYesNoCancel(this, QStringLiteral("Зміни макету бланку не збережені! Зберегти?"))) {
   case QMessageBox::Yes:
     acSaveBlankSettingsExecute();
     // A save that failed leaves the changes unsaved: the window stays open.
-    return !acSaveBlankSettings->isEnabled();
+    return !FActions.acSaveBlankSettings->isEnabled();
   case QMessageBox::No:
     return true;
   default:
@@ -1491,18 +1099,13 @@ void TMainF::closeEvent(QCloseEvent *event)
 
 bool TMainF::eventFilter(QObject *watched, QEvent *event)
 {
-  if (auto *line = qobject_cast<TImgLine *>(watched)) {
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
-        event->type() == QEvent::MouseButtonRelease)
-      return ImgLineMouse(line, event);
-  }
   if (event->type() == QEvent::KeyRelease) {
     // The window sees the keys before its controls; a release reaches the
     // filter once per widget it travels through, so take it at the focus.
     auto *widget = qobject_cast<QWidget *>(watched);
     QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : this;
     if (widget && widget->window() == this && widget == focus)
-      FormKeyUp(static_cast<QKeyEvent *>(event));
+      FLayoutLines->KeyReleased(static_cast<QKeyEvent *>(event));
   }
   if (event->type() == QEvent::Wheel && FShown) {
     // The same turn of the wheel travels up from the widget under the mouse
@@ -1521,18 +1124,6 @@ bool TMainF::eventFilter(QObject *watched, QEvent *event)
       });
     }
     return false;
-  }
-  if (watched == sPageControl1->tabBar() && event->type() == QEvent::MouseButtonPress) {
-    auto *press = static_cast<QMouseEvent *>(event);
-    if (press->button() == Qt::LeftButton && sPageControl1->tabBar()->tabAt(press->position().toPoint()) == 0) {
-      PopupMainMenu();
-      return true;
-    }
-  }
-  if (watched == lblModified && event->type() == QEvent::MouseButtonRelease) {
-    // The notice shows only while there is something to save.
-    acSaveBlankSettings->trigger();
-    return true;
   }
   return QMainWindow::eventFilter(watched, event);
 }
@@ -1616,8 +1207,7 @@ void TMainF::ImportWorkbook()
     break;
   }
 
-  if (sPageControl1->currentWidget() != tshPrint)
-    sPageControl1->setCurrentWidget(tshPrint);
+  FRibbon->ShowPage(TRibbonPage::Print);
 
   if (book.SubjectMarkerMissing)
     Dialogs::warning(this, QStringLiteral("У другому рядку книги \"%1\" немає позначки \"*\" після назв предметів.\r"
@@ -1666,7 +1256,7 @@ void TMainF::ApplyImportedWorkbook(const TClassWorkbook &book)
   }
   lbPupilsClick();
 
-  acPrint->setEnabled(true);
-  acSelectPrinter->setEnabled(true);
+  FActions.acPrint->setEnabled(true);
+  FActions.acSelectPrinter->setEnabled(true);
   ShowHelp(SchoolNamesFilled() ? QStringList{T2, T3} : QStringList{T2});
 }

@@ -1,45 +1,45 @@
 #pragma once
 
 #include "app/uDialogs.h"
+#include "app/uRibbon.h"
 #include "layout/uLayout.h"
+#include "print/uPrintJob.h"
 #include "pupils/uPupils.h"
 #include "render/MyCanvasUtils.h"
 #include "store/uCommonData.h"
 #include "store/uFonts.h"
 
 #include <QDate>
-#include <QHash>
 
 #include <memory>
 
 #include <QMainWindow>
 
-class QAction;
-class QCheckBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
-class QKeyEvent;
-class QPainter;
-class QPrinter;
 class QPlainTextEdit;
+class QPrinter;
 class QRadioButton;
 class QStatusBar;
-class QTabWidget;
-class QToolButton;
 class TAboutBox;
 class TBlankSettingsF;
 class TImgLine;
+class TLayoutLines;
 class TPreviewImage;
 class TSharedDataPanel;
 class TTitledMenu;
+struct TBackData;
 
 /**
  * The main window: the ribbon with its actions and menus, the pupil list,
  * the preview, the help panel and the status bar; the grade, side and
- * blank-imitation modes; and the workbook import.
+ * blank-imitation modes. It wires the actions to the core's import,
+ * composition, print job and files, asks the questions and shows the
+ * results. Its widgets are its own: tests find them by object name.
  */
 class TMainF : public QMainWindow
 {
@@ -57,6 +57,7 @@ public:
   /// What the last spread composition put into the state final attestation
   /// rows: 0 rows from the workbook, 1 nothing, 2 free lines.
   int DpaState = 0;
+  /// The zoom fitted at start-up; the wheel's steps count down from it.
   double ZoomMax = 1.0;
   /// The wheel's steps below ZoomMax: the zoom is ZoomMax - ZoomSteps * ZoomStep.
   int ZoomSteps = 0;
@@ -66,88 +67,13 @@ public:
   TFontSet Fonts;
   /// The common data as last accepted in the common data panel.
   TCommonData CommonData;
+  /// The tag of the content image: negative = input fields hidden.
+  int ImgPreviewTag = -1;
 
-  // --- Ribbon ---
-  QTabWidget *sPageControl1 = nullptr;
-  QWidget *tshFile = nullptr;
-  QWidget *tshData = nullptr;
-  QWidget *tshView = nullptr;
-  QWidget *tshMaket = nullptr;
-  QWidget *tshPrint = nullptr;
-  QWidget *tshHelp = nullptr;
-  QLabel *lblModified = nullptr;
-  QToolButton *btnFonts = nullptr;
-  QGroupBox *sGroupBox1 = nullptr;
-  QLabel *Image2 = nullptr;
-  QToolButton *sBitBtn2 = nullptr;
-  QCheckBox *cbAutoCheckUpdate = nullptr;
-
-  // --- Actions ---
-  QAction *acImportFromExcel = nullptr;
-  QAction *acBlankAppearance = nullptr;
-  QAction *acBlankSettings = nullptr;
-  QAction *acSharedData = nullptr;
-  QAction *acPrint = nullptr;
-  QAction *acSideSwitch = nullptr;
-  QAction *acSelectPrinter = nullptr;
-  QAction *acOpenTemplate = nullptr;
-  QAction *acSetClass = nullptr;
-  QAction *acFonts = nullptr;
-  QAction *acHelp = nullptr;
-  QAction *acShowAbout = nullptr;
-  QAction *acSaveBlankSettings = nullptr;
-  QAction *acUndo = nullptr;
-  QAction *acCheckUpdate = nullptr;
-  QAction *acOpenBackData = nullptr;
-  QAction *acSaveBackData = nullptr;
-
-  // --- Menus ---
-  TTitledMenu *MainMenu = nullptr;
-  QAction *N9 = nullptr; ///< "Вихід"
-  QMenu *PrintMenu = nullptr;
-  QMenu *MainPopupMenu = nullptr;
-  QMenu *FontsMenu = nullptr;
-  QAction *mDefaultFonts = nullptr;
-  QAction *mAllowDopBottomRow = nullptr;
-  QAction *mAllowDopTopRow = nullptr;
-
-  // --- Panels ---
-  QWidget *PanelLeft = nullptr;
-  QListWidget *lbPupils = nullptr;
-  QWidget *PanelWork = nullptr;
-  QWidget *PanelPreview = nullptr;
-  TPreviewImage *ImgBlank = nullptr;
-  TPreviewImage *ImgPreview = nullptr;
-  QWidget *PanelRight = nullptr;
-  QLabel *lblHelp1 = nullptr;
-  QLabel *lblHelp2 = nullptr;
-  TSharedDataPanel *SharedDataPanel = nullptr;
-  /// The layout dialog: made once at start-up, it lives for the whole run.
-  TBlankSettingsF *BlankSettingsF = nullptr;
-  /// The about box: made once at start-up after the layout dialog.
-  TAboutBox *AboutBox = nullptr;
-
-  // --- In-place input fields of the preview ---
-  QLineEdit *edGet = nullptr;
-  QPlainTextEdit *mmFacults = nullptr;
-  QLineEdit *edAward = nullptr;
-  QLineEdit *edMedal = nullptr;
-  QLineEdit *edRegNum = nullptr;
-  QPlainTextEdit *mmDPA = nullptr;
-  QLineEdit *edDirector = nullptr;
-  QGroupBox *rgGender = nullptr;
-  QRadioButton *rgGenderMale = nullptr;
-  QRadioButton *rgGenderFemale = nullptr;
-
-  // --- Status bar panels ---
-  QStatusBar *sStatusBar = nullptr;
-  QLabel *StatusPanel0 = nullptr;
-  QLabel *StatusPanel1 = nullptr;
-  QLabel *StatusPanel2 = nullptr;
-
-  // --- Shared file dialogs ---
-  TFileDlg OpenDlg;
-  TFileDlg SaveDlg;
+  /// The preview's screen: its pixels per inch and the zoom.
+  const TMmDevice &Screen() const { return FScreen; }
+  /// The layout lines on the preview (made at start-up).
+  TLayoutLines &LayoutLines() const { return *FLayoutLines; }
 
   /// The exact text last written into the help panel by ShowHelp.
   const QString &HelpText() const { return FHelpText; }
@@ -169,29 +95,25 @@ public:
   void N9Click();
   void ActionList32Update();
 
-  // Steps that the preview, layout and settings pieces of the program fill in.
   void LoadSettings();
   void SaveSettings();
   void ApplyZoom();
   void ResetPreviewImages();
   void RedrawBlankImitation();
-  /// Recomposes the visible side: onto the preview (dtScreen) or onto the
-  /// printer's canvas (dtPrinter, `printerCanvas` then required).
-  void RedrawContent(TDrawTarget target, QPainter *printerCanvas = nullptr);
+  /// Recomposes the visible side onto the preview.
+  void RedrawContent();
   void ShowLayoutLines(bool blankShown);
   void ShowFrontLines(bool flag);
   void ShowBackLines();
   /// Whether a layout line is shown on the preview now.
   bool LineVisible(const TLayoutLine *line) const;
   /// The image of a layout line on the preview (null before start-up).
-  TImgLine *ImgLineOf(const TLayoutLine *line) const { return FImgLines.value(line); }
-  void CreateLayoutLines();
+  TImgLine *ImgLineOf(const TLayoutLine *line) const;
+  /// The selected layout line, or null.
+  TImgLine *ActiveLine() const;
   /// The layout's field texts changed (a moved line, an undo): the layout
   /// dialog shows them.
   void LayoutFieldsChanged();
-  /// Records a moved line: the modified state, an undo entry, the derived
-  /// lines following their masters, the preview rebuilt.
-  void RecordLayoutChange(TImgLine *line);
   void acUndoExecute();
 
   // Fonts
@@ -206,32 +128,12 @@ public:
   void acOpenBackDataExecute();
   void acSaveBackDataExecute();
   static const QString BackDataFilter;
-  /// Arrow keys move the active line (on their release).
-  bool FormKeyUp(QKeyEvent *event);
+  /// The back-side texts as the in-place fields hold them.
+  TBackData BackData() const;
   /// The unsaved-layout state: the save action, the red notice, the status bar.
   void SetLayoutModified(bool modified);
   bool LayoutModified() const;
 
-  /// The layout lines' images, spread and back side, in the layout's order.
-  QList<TImgLine *> FrontLines;
-  QList<TImgLine *> BackLines;
-  /// The selected layout line, or null.
-  TImgLine *ActiveLine = nullptr;
-  /// Where a drag started: the mouse in the line's pixels and the line's position.
-  struct TDragAnchor
-  {
-    QPoint Mouse;
-    qint32 X = 0;
-    double Y = 0.0;
-  } DragAnchor;
-  /// One undo step: the position that undo gives back to the line.
-  struct TUndoEntry
-  {
-    TImgLine *Line = nullptr;
-    qint32 X = 0;
-    double Y = 0.0;
-  };
-  QList<TUndoEntry> UndoList;
   static const QString ModifiedStatusText;
   void InitLayout();
   /// The layout dialog applied the layout (its posted notice).
@@ -245,9 +147,6 @@ public:
   /// The current printer: the system's default until the print dialog
   /// chooses another (tests make it write a PDF file).
   QPrinter &CurrentPrinter();
-  /// The title of every print job, as the printer queue shows it.
-  static const QString PrintJobTitle;
-  void SelectLine(TImgLine *line);
   void CheckForUpdate(bool silent);
   void acPrintExecute();
   void acSelectPrinterExecute();
@@ -262,8 +161,6 @@ public:
   bool SchoolNamesFilled() const;
   /// The selected pupil, or nullptr.
   const TPupil *SelectedPupil() const;
-  /// The tag of the content image: negative = input fields hidden.
-  int ImgPreviewTag = -1;
 
   /// The texts of the help panel.
   static const QString T1, T2, T3, T4, T5;
@@ -278,26 +175,85 @@ protected:
 
 private:
   void FormCreate();
-  void CreateActions();
+  void ConnectActions();
   void CreateMenus();
-  void CreateRibbon();
   void CreatePanels();
   void CreateInputFields();
   void CreateStatusBar();
-  void PopupMainMenu();
+  void PopupMainMenu(const QPoint &globalPos);
   void ApplyImportedWorkbook(const TClassWorkbook &book);
   void PlaceInputFields(const struct TFieldPlaces &places);
   /// Sizes the preview panel and its two images to the page at the current scale.
   QSize SizePreviewToPage();
-  bool LineBelongsToGrade(const TLayoutLine *line) const;
+  void SetZoom(double zoom);
   void SetZoomSteps(int steps);
+  /// A layout line was moved or a move undone: the unsaved state and the redraw.
+  void LayoutLineMoved();
+  void LayoutMoveUndone(bool nothingLeft);
+  /// The inputs of the spread of the selected pupil and of the back side.
+  TSpreadInput SpreadInput() const;
+  TBackSideInput BackInput() const;
+  /// The visible side's page, made of these inputs.
+  TPageContent VisiblePage(const TSpreadInput &spread, const TBackSideInput &back) const;
+  /// Takes over what a spread composition left behind.
+  void TakeOutcome(const TSpreadOutcome &outcome);
+
+  TMmDevice FScreen;
+  TMainActions FActions;
+  TRibbon *FRibbon = nullptr;
+  std::unique_ptr<TLayoutLines> FLayoutLines;
+
+  // Menus
+  TTitledMenu *MainMenu = nullptr;
+  QAction *N9 = nullptr; ///< "Вихід"
+  QMenu *PrintMenu = nullptr;
+  QMenu *MainPopupMenu = nullptr;
+  QMenu *FontsMenu = nullptr;
+  QAction *mDefaultFonts = nullptr;
+  QAction *mAllowDopBottomRow = nullptr;
+  QAction *mAllowDopTopRow = nullptr;
+
+  // Panels
+  QWidget *PanelLeft = nullptr;
+  QListWidget *lbPupils = nullptr;
+  QWidget *PanelWork = nullptr;
+  QWidget *PanelPreview = nullptr;
+  TPreviewImage *ImgBlank = nullptr;
+  TPreviewImage *ImgPreview = nullptr;
+  QWidget *PanelRight = nullptr;
+  QLabel *lblHelp1 = nullptr;
+  QLabel *lblHelp2 = nullptr;
+  TSharedDataPanel *SharedDataPanel = nullptr;
+  /// The layout dialog: made once at start-up, it lives for the whole run.
+  TBlankSettingsF *BlankSettingsF = nullptr;
+  /// The about box: made once at start-up after the layout dialog.
+  TAboutBox *AboutBox = nullptr;
+
+  // In-place input fields of the preview
+  QLineEdit *edGet = nullptr;
+  QPlainTextEdit *mmFacults = nullptr;
+  QLineEdit *edAward = nullptr;
+  QLineEdit *edMedal = nullptr;
+  QLineEdit *edRegNum = nullptr;
+  QPlainTextEdit *mmDPA = nullptr;
+  QLineEdit *edDirector = nullptr;
+  QGroupBox *rgGender = nullptr;
+  QRadioButton *rgGenderMale = nullptr;
+  QRadioButton *rgGenderFemale = nullptr;
+
+  // Status bar panels
+  QStatusBar *sStatusBar = nullptr;
+  QLabel *StatusPanel0 = nullptr;
+  QLabel *StatusPanel1 = nullptr;
+  QLabel *StatusPanel2 = nullptr;
+
+  // Shared file dialogs
+  TFileDlg OpenDlg;
+  TFileDlg SaveDlg;
 
   bool FShown = false;
   bool FImporting = false;
-  int FLastRibbonPage = 1;
   QString FHelpText;
-  QHash<const TLayoutLine *, TImgLine *> FImgLines;
-  bool ImgLineMouse(TImgLine *line, QEvent *event);
   std::unique_ptr<QPrinter> FPrinter;
   const QEvent *FLastWheel = nullptr;
   quint64 FLastWheelTime = 0;

@@ -67,20 +67,21 @@ const QImage &TImgLine::LineBlackMarked()
   return picture;
 }
 
-TImgLine *TImgLine::Create(TLayoutLine *line, QWidget *parent)
+TImgLine *TImgLine::Create(TLayoutLine *line, const TMmDevice &screen, QWidget *parent)
 {
   switch (line->Kind()) {
   case TLineKind::LinkedX:
-    return new TLinkedXImgLine(line, parent);
+    return new TLinkedXImgLine(line, screen, parent);
   case TLineKind::LinkedY:
-    return new TLinkedYImgLine(line, parent);
+    return new TLinkedYImgLine(line, screen, parent);
   case TLineKind::Plain:
     break;
   }
-  return new TImgLine(line, parent);
+  return new TImgLine(line, screen, parent);
 }
 
-TImgLine::TImgLine(TLayoutLine *line, QWidget *parent) : QWidget(parent), FLine(line)
+TImgLine::TImgLine(TLayoutLine *line, const TMmDevice &screen, QWidget *parent)
+    : QWidget(parent), FLine(line), FScreen(screen)
 {
   setObjectName(line->Name());
   hide();
@@ -103,8 +104,8 @@ void TImgLine::ItemChanged()
 
 void TImgLine::Reposition()
 {
-  setGeometry(RoundHalfEven(FLine->X() * ScreenScaleX), RoundHalfEven(FLine->Y() * ScreenScaleY) - 4,
-              RoundHalfEven(FLine->L() * ScreenScaleX), PictureHeight);
+  setGeometry(MmToScreenX(FScreen, FLine->X()), MmToScreenY(FScreen, FLine->Y()) - 4, MmToScreenX(FScreen, FLine->L()),
+              PictureHeight);
 }
 
 void TImgLine::SetMarked(bool marked)
@@ -134,12 +135,14 @@ void TImgLine::paintEvent(QPaintEvent *)
   p.drawImage(rect(), FMarked ? marked : bold);
 }
 
-TLinkedXImgLine::TLinkedXImgLine(TLayoutLine *line, QWidget *parent) : TImgLine(line, parent)
+TLinkedXImgLine::TLinkedXImgLine(TLayoutLine *line, const TMmDevice &screen, QWidget *parent)
+    : TImgLine(line, screen, parent)
 {
   setCursor(Qt::SizeVerCursor);
 }
 
-TLinkedYImgLine::TLinkedYImgLine(TLayoutLine *line, QWidget *parent) : TImgLine(line, parent)
+TLinkedYImgLine::TLinkedYImgLine(TLayoutLine *line, const TMmDevice &screen, QWidget *parent)
+    : TImgLine(line, screen, parent)
 {
   setCursor(Qt::SizeHorCursor);
 }

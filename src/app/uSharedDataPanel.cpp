@@ -1,5 +1,7 @@
 #include "uSharedDataPanel.h"
 
+#include "store/uSettings.h"
+
 #include <QDateEdit>
 
 #include <QGridLayout>
@@ -8,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -173,6 +176,41 @@ void TSharedDataPanel::ShowFilledExtraFields()
       if (QLabel *label = LabelOf(field))
         label->show();
     }
+}
+
+QList<std::pair<QLineEdit *, QString TCommonData::*>> TSharedDataPanel::SchoolFields() const
+{
+  return {{edSchool1_9, &TCommonData::School1},         {edSchool2_9, &TCommonData::School2},
+          {edDopSchTop_9, &TCommonData::DopSchTop},     {edDopSchDown_9, &TCommonData::DopSchDown},
+          {edSchool1_11, &TCommonData::School1_11},     {edSchool2_11, &TCommonData::School2_11},
+          {edDopSchTop_11, &TCommonData::DopSchTop_11}, {edDopSchDown_11, &TCommonData::DopSchDown_11}};
+}
+
+void TSharedDataPanel::SetCommonData(const TCommonData &data, const QDate &issueDate)
+{
+  {
+    QSignalBlocker block(dtpDate);
+    dtpDate->setDate(issueDate);
+  }
+  edGod->setText(YearFieldText(data.God, dtpDate->date()));
+  for (const auto &[field, member] : SchoolFields())
+    field->setText(data.*member);
+}
+
+bool TSharedDataPanel::GetCommonData(TCommonData &data) const
+{
+  QString god;
+  if (!YearFieldToGod(edGod->text(), god))
+    return false;
+  data.God = god;
+  for (const auto &[field, member] : SchoolFields())
+    data.*member = field->text();
+  return true;
+}
+
+QDate TSharedDataPanel::IssueDate() const
+{
+  return dtpDate->date();
 }
 
 void TSharedDataPanel::dtpDateChange()

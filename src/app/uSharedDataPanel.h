@@ -1,6 +1,11 @@
 #pragma once
 
+#include "store/uCommonData.h"
+
 #include <QFrame>
+#include <QList>
+
+#include <utility>
 
 class QDateEdit;
 class QLabel;
@@ -45,6 +50,15 @@ public:
   QPushButton *btnOK = nullptr;
   QPushButton *btnCancel = nullptr;
 
+  /// Shows the common data: the issue date, the year field ("20" and God,
+  /// or the issue date's year when God is empty) and the nine school texts.
+  void SetCommonData(const TCommonData &data, const QDate &issueDate);
+  /// The common data as the fields hold it; false (and `data` unchanged)
+  /// when the year field holds no valid year.
+  bool GetCommonData(TCommonData &data) const;
+  /// The issue date chosen.
+  QDate IssueDate() const;
+
   /// Shows each extra school-name field that holds text.
   void ShowFilledExtraFields();
   /// Toggles an extra field (with its label); a field just shown gets the focus.
@@ -58,4 +72,6 @@ protected:
 
 private:
   QLabel *LabelOf(QLineEdit *field) const;
+  /// The nine school fields with the common data's members they edit.
+  QList<std::pair<QLineEdit *, QString TCommonData::*>> SchoolFields() const;
 };

@@ -1,8 +1,7 @@
 #include "uLayout.h"
 
-#include "render/MyCanvasUtils.h"
-#include "render/MyTextUtils.h"
 #include "store/uIniFile.h"
+#include "store/uMmUnits.h"
 
 namespace {
 
@@ -233,8 +232,6 @@ void TLayout::DialogToLayout()
     line->SetY(def.YField ? ReadReal(FFields.value(Text(def.YField)), def.DefaultY) : master->Y());
     line->SetL(def.L != 0 ? def.L : master->L());
   }
-
-  ::FioCentreX = FioCentreX();
 }
 
 void TLayout::LayoutToDialog()

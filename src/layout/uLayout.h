@@ -108,8 +108,7 @@ public:
   void SetFieldText(const QString &field, const QString &text);
 
   /// Reads the fields into the layout and derives the dependent values; an
-  /// empty or unreadable field gives its item's default. Sets the global
-  /// FioCentreX.
+  /// empty or unreadable field gives its item's default.
   void DialogToLayout();
   /// Writes the layout's independent values into the fields.
   void LayoutToDialog();

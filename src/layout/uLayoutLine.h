@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/MyCanvasUtils.h"
+#include "store/uMmUnits.h"
 
 #include <QString>
 

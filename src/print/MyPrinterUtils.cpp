@@ -1,23 +1,17 @@
 #include "MyPrinterUtils.h"
 
-#include "render/MyCanvasUtils.h"
-
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 
-int PrinterDpiX = 600;
-int PrinterDpiY = 600;
-double PrinterOffsetLeft = 0.0;
-double PrinterOffsetTop = 0.0;
-
-void ReadPrinterResolution(QPagedPaintDevice &printer)
+void ReadPrinterResolution(QPagedPaintDevice &printer, TMmDevice &device)
 {
-  PrinterDpiX = printer.logicalDpiX();
-  PrinterDpiY = printer.logicalDpiY();
+  device.Target = dtPrinter;
+  device.PrinterDpiX = printer.logicalDpiX();
+  device.PrinterDpiY = printer.logicalDpiY();
 }
 
-void ReadPrinterOffsets(QPagedPaintDevice &printer)
+void ReadPrinterOffsets(QPagedPaintDevice &printer, TMmDevice &device)
 {
   // The paint rectangle is where the painter's origin lies: the full page in
   // full-page mode, inside the margins otherwise. Its corner less the paper's
@@ -27,18 +21,16 @@ void ReadPrinterOffsets(QPagedPaintDevice &printer)
   const int dpiY = printer.logicalDpiY();
   const int offsetX = layout.paintRectPixels(dpiX).left() - layout.fullRectPixels(dpiX).left();
   const int offsetY = layout.paintRectPixels(dpiY).top() - layout.fullRectPixels(dpiY).top();
-  PrinterOffsetLeft = dpiX > 0 ? double(offsetX) / dpiX : 0.0;
-  PrinterOffsetTop = dpiY > 0 ? double(offsetY) / dpiY : 0.0;
+  device.PrinterOffsetLeft = dpiX > 0 ? double(offsetX) / dpiX : 0.0;
+  device.PrinterOffsetTop = dpiY > 0 ? double(offsetY) / dpiY : 0.0;
 }
 
-int MmToPrinterX(double mm)
+TMmDevice MeasurePrinter(QPagedPaintDevice &printer)
 {
-  return RoundHalfEven((mm / 25.4 - PrinterOffsetLeft) * PrinterDpiX);
-}
-
-int MmToPrinterY(double mm)
-{
-  return RoundHalfEven((mm / 25.4 - PrinterOffsetTop) * PrinterDpiY);
+  TMmDevice device;
+  ReadPrinterResolution(printer, device);
+  ReadPrinterOffsets(printer, device);
+  return device;
 }
 
 void SetPaperSize(QPagedPaintDevice &printer, int width, int length)

@@ -1,28 +1,20 @@
 #pragma once
 
+#include "render/MyCanvasUtils.h"
+
 class QPagedPaintDevice;
 
-/// The current printer's device pixels per inch, horizontally and vertically.
-extern int PrinterDpiX;
-extern int PrinterDpiY;
-/// The distance from the paper's edge to the printer's pixel 0, in inches.
-extern double PrinterOffsetLeft;
-extern double PrinterOffsetTop;
-
-/// Reads PrinterDpiX/Y from the printer (a QPrinter, or any paged device such
-/// as QPdfWriter): its logical pixels per inch, which for a QPrinter is its
-/// resolution.
-void ReadPrinterResolution(QPagedPaintDevice &printer);
-/// Reads PrinterOffsetLeft/Top: how far the device's pixel (0, 0), the
-/// top-left corner of its paint rectangle, lies from the paper's corner.
-/// With full-page printing that is 0; with margins it is the margins.
-void ReadPrinterOffsets(QPagedPaintDevice &printer);
-
-/// Millimetres from the paper's left edge to the printer's device pixels:
-/// round((mm / 25.4 - PrinterOffsetLeft) x PrinterDpiX), halves to even.
-int MmToPrinterX(double mm);
-/// Millimetres from the paper's top edge to the printer's device pixels.
-int MmToPrinterY(double mm);
+/// Reads PrinterDpiX/Y of `device` from the printer (a QPrinter, or any paged
+/// device such as QPdfWriter): its logical pixels per inch, which for a
+/// QPrinter is its resolution.
+void ReadPrinterResolution(QPagedPaintDevice &printer, TMmDevice &device);
+/// Reads PrinterOffsetLeft/Top of `device`: how far the printer's pixel
+/// (0, 0), the top-left corner of its paint rectangle, lies from the paper's
+/// corner. With full-page printing that is 0; with margins it is the margins.
+void ReadPrinterOffsets(QPagedPaintDevice &printer, TMmDevice &device);
+/// The printer's measurements as it is set up now (resolution, then
+/// offsets), with no shift.
+TMmDevice MeasurePrinter(QPagedPaintDevice &printer);
 
 /// Describes the paper as a user-defined size, `width` by `length` whole
 /// millimetres standing upright (148 by 210 for the default blank).

@@ -1,6 +1,6 @@
 #include "MyCanvasUtils.h"
 
-#include "print/MyPrinterUtils.h"
+#include "store/uFonts.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -10,13 +10,6 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <cfenv>
-#include <cmath>
-
-int FioCentreX = 54;
-double ZoomFactor = 1.0;
-double ScreenScaleX = 96.0 / 25.4;
-double ScreenScaleY = 96.0 / 25.4;
 
 double ScreenPixelsPerInch()
 {
@@ -26,36 +19,47 @@ double ScreenPixelsPerInch()
   return 96.0;
 }
 
-void UpdateScreenScale()
+TMmDevice ScreenDevice(double zoom, double pixelsPerInch)
 {
-  ScreenScaleY = ScreenPixelsPerInch() * ZoomFactor / 25.4;
-  ScreenScaleX = ScreenScaleY;
+  TMmDevice device;
+  device.Target = dtScreen;
+  device.ZoomFactor = zoom;
+  device.ScreenPixelsPerInch = pixelsPerInch;
+  device.ScreenScaleY = pixelsPerInch * zoom / 25.4;
+  device.ScreenScaleX = device.ScreenScaleY;
+  return device;
 }
 
-int RoundHalfEven(double value)
+TMmDevice PrinterDevice(int dpiX, int dpiY)
 {
-  // std::nearbyint follows the current rounding mode, which is to-nearest-even
-  // unless someone changed it; make sure of it for this one call.
-  const int saved = std::fegetround();
-  if (saved != FE_TONEAREST)
-    std::fesetround(FE_TONEAREST);
-  const double r = std::nearbyint(value);
-  if (saved != FE_TONEAREST)
-    std::fesetround(saved);
-  return int(r);
+  TMmDevice device;
+  device.Target = dtPrinter;
+  device.PrinterDpiX = dpiX;
+  device.PrinterDpiY = dpiY;
+  return device;
+}
+
+int MmToPrinterX(const TMmDevice &device, double mm)
+{
+  return RoundHalfEven(((mm + device.ShiftXMm) / 25.4 - device.PrinterOffsetLeft) * device.PrinterDpiX);
+}
+
+int MmToPrinterY(const TMmDevice &device, double mm)
+{
+  return RoundHalfEven(((mm + device.ShiftYMm) / 25.4 - device.PrinterOffsetTop) * device.PrinterDpiY);
+}
+
+int MmToScreenX(const TMmDevice &device, double mm)
+{
+  return RoundHalfEven(mm * device.ScreenScaleX);
+}
+
+int MmToScreenY(const TMmDevice &device, double mm)
+{
+  return RoundHalfEven(mm * device.ScreenScaleY);
 }
 
 namespace {
-
-int ScreenX(double mm)
-{
-  return RoundHalfEven(mm * ScreenScaleX);
-}
-
-int ScreenY(double mm)
-{
-  return RoundHalfEven(mm * ScreenScaleY);
-}
 
 /// Draws text with the top-left corner of its character cell at (left, top):
 /// QPainter places text by its baseline, which lies ascent pixels lower.
@@ -89,95 +93,104 @@ QHash<const QPaintDevice *, QPoint> &PenPositions()
 
 } // namespace
 
-void TextOutMM(QPainter &canvas, TDrawTarget target, int xMm, const QString &text, double yMm)
+void TextOutMM(QPainter &canvas, const TMmDevice &device, int xMm, const QString &text, double yMm)
 {
-  switch (target) {
+  switch (device.Target) {
   case dtScreen:
-    TextOutAtCell(canvas, ScreenX(xMm), ScreenY(yMm) - TextHeight(canvas), text);
+    TextOutAtCell(canvas, MmToScreenX(device, xMm), MmToScreenY(device, yMm) - TextHeight(canvas), text);
     break;
   case dtPrinter:
-    TextOutAtCell(canvas, MmToPrinterX(xMm), MmToPrinterY(yMm) - TextHeight(canvas), text);
+    TextOutAtCell(canvas, MmToPrinterX(device, xMm), MmToPrinterY(device, yMm) - TextHeight(canvas), text);
     break;
   }
 }
 
-void TextOutCentredMM(QPainter &canvas, TDrawTarget target, const QString &text, double yMm)
+void TextOutCentredMM(QPainter &canvas, const TMmDevice &device, int centreXMm, const QString &text, double yMm)
 {
-  switch (target) {
+  switch (device.Target) {
   case dtScreen:
-    TextOutAtCell(canvas, RoundHalfEven(FioCentreX * ScreenScaleX - TextWidth(canvas, text) / 2.0),
-                  ScreenY(yMm) - TextHeight(canvas), text);
+    TextOutAtCell(canvas, RoundHalfEven(centreXMm * device.ScreenScaleX - TextWidth(canvas, text) / 2.0),
+                  MmToScreenY(device, yMm) - TextHeight(canvas), text);
     break;
   case dtPrinter:
-    TextOutAtCell(canvas, MmToPrinterX(FioCentreX) - RoundHalfEven(TextWidth(canvas, text) / 2.0),
-                  MmToPrinterY(yMm) - TextHeight(canvas), text);
+    TextOutAtCell(canvas, MmToPrinterX(device, centreXMm) - RoundHalfEven(TextWidth(canvas, text) / 2.0),
+                  MmToPrinterY(device, yMm) - TextHeight(canvas), text);
     break;
   }
 }
 
-void TextOutInSpanMM(QPainter &canvas, TDrawTarget target, TLinePos pos, const QString &text)
+void TextOutInSpanMM(QPainter &canvas, const TMmDevice &device, TLinePos pos, const QString &text)
 {
-  switch (target) {
+  switch (device.Target) {
   case dtScreen:
-    TextOutAtCell(canvas,
-                  RoundHalfEven(pos.X * ScreenScaleX + pos.L * ScreenScaleX / 2.0 - TextWidth(canvas, text) / 2.0),
-                  ScreenY(pos.Y) - TextHeight(canvas), text);
+    TextOutAtCell(
+        canvas,
+        RoundHalfEven(pos.X * device.ScreenScaleX + pos.L * device.ScreenScaleX / 2.0 - TextWidth(canvas, text) / 2.0),
+        MmToScreenY(device, pos.Y) - TextHeight(canvas), text);
     break;
   case dtPrinter:
-    TextOutAtCell(canvas, MmToPrinterX(pos.X + pos.L / 2.0) - RoundHalfEven(TextWidth(canvas, text) / 2.0),
-                  MmToPrinterY(pos.Y) - TextHeight(canvas), text);
+    TextOutAtCell(canvas, MmToPrinterX(device, pos.X + pos.L / 2.0) - RoundHalfEven(TextWidth(canvas, text) / 2.0),
+                  MmToPrinterY(device, pos.Y) - TextHeight(canvas), text);
     break;
   }
 }
 
-void MoveToMM(QPainter &canvas, int xMm, double yMm)
+void MoveToMM(QPainter &canvas, const TMmDevice &device, int xMm, double yMm)
 {
-  PenPositions()[canvas.device()] = QPoint(ScreenX(xMm), ScreenY(yMm));
+  PenPositions()[canvas.device()] = QPoint(MmToScreenX(device, xMm), MmToScreenY(device, yMm));
 }
 
-void LineToMM(QPainter &canvas, int xMm, double yMm)
+void LineToMM(QPainter &canvas, const TMmDevice &device, int xMm, double yMm)
 {
   QPoint &pen = PenPositions()[canvas.device()];
-  const QPoint to(ScreenX(xMm), ScreenY(yMm));
+  const QPoint to(MmToScreenX(device, xMm), MmToScreenY(device, yMm));
   canvas.drawLine(pen, to);
   pen = to;
 }
 
-void DrawLineMM(QPainter &canvas, TDrawTarget target, TLinePos pos)
+void DrawLineMM(QPainter &canvas, const TMmDevice &device, TLinePos pos)
 {
-  if (target != dtScreen)
+  if (device.Target != dtScreen)
     return;
-  MoveToMM(canvas, pos.X, pos.Y);
-  LineToMM(canvas, pos.X + pos.L, pos.Y);
+  MoveToMM(canvas, device, pos.X, pos.Y);
+  LineToMM(canvas, device, pos.X + pos.L, pos.Y);
 }
 
-int ScreenFontPixelHeight(double points)
+int ScreenFontPixelHeight(const TMmDevice &device, double points)
 {
-  return RoundHalfEven(RoundHalfEven(points * ScreenPixelsPerInch() / 72.0) * ZoomFactor);
+  return RoundHalfEven(RoundHalfEven(points * device.ScreenPixelsPerInch / 72.0) * device.ZoomFactor);
 }
 
-void ApplyFontMM(QPainter &canvas, TDrawTarget target, const QFont &font)
+void ApplyFontMM(QPainter &canvas, const TMmDevice &device, const QFont &font)
 {
   QFont applied = font;
   const bool inPixels = font.pixelSize() > 0;
-  if (target == dtScreen) {
-    const int pixels =
-        inPixels ? RoundHalfEven(font.pixelSize() * ZoomFactor) : ScreenFontPixelHeight(font.pointSizeF());
+  if (device.Target == dtScreen) {
+    const int pixels = inPixels ? RoundHalfEven(font.pixelSize() * device.ZoomFactor)
+                                : ScreenFontPixelHeight(device, font.pointSizeF());
     applied.setPixelSize(std::max(1, pixels));
   } else if (inPixels) {
     // A height in screen pixels keeps its size in points on the printer.
-    applied.setPointSizeF(font.pixelSize() * 72.0 / ScreenPixelsPerInch());
+    applied.setPointSizeF(font.pixelSize() * 72.0 / device.ScreenPixelsPerInch);
   }
   canvas.setFont(applied);
 }
 
-void ApplyCharHeightFont(QPainter &canvas, const QFont &font, int charHeightPx)
+void ApplyCharHeightFont(QPainter &canvas, const TMmDevice &device, const QFont &font, int charHeightPx)
 {
   // A negative GDI font height asks for that character height: the cell
   // height less the internal leading, which for an outline font is its em
   // height. Qt's pixel size is the em height as well, so "height -13" is
   // setPixelSize(13); the cell (QFontMetrics::height) then comes out taller.
   QFont applied = font;
-  applied.setPixelSize(std::max(1, RoundHalfEven(charHeightPx * ZoomFactor)));
+  applied.setPixelSize(std::max(1, RoundHalfEven(charHeightPx * device.ZoomFactor)));
   canvas.setFont(applied);
+}
+
+void ApplyDtkFontMM(QPainter &canvas, const TMmDevice &device, const TDtkFont &font)
+{
+  ApplyFontMM(canvas, device, font);
+  QPen pen = canvas.pen();
+  pen.setColor(font.Color);
+  canvas.setPen(pen);
 }

@@ -35,20 +35,3 @@ QString ReplaceAll(const QString &source, const QString &oldText, const QString 
   result.replace(oldText, newText);
   return result;
 }
-
-double StrToFloatAnySep(const QString &text, double fallback)
-{
-  const QLocale locale;
-  const QString separator = locale.decimalPoint();
-  QString normal = text;
-  if (separator == QLatin1String(","))
-    normal.replace(QLatin1Char('.'), QLatin1Char(','));
-  else if (separator == QLatin1String("."))
-    normal.replace(QLatin1Char(','), QLatin1Char('.'));
-  // Like the system's own number reading: no group separators, no infinities.
-  QLocale strict = locale;
-  strict.setNumberOptions(QLocale::RejectGroupSeparator);
-  bool ok = false;
-  const double value = strict.toDouble(normal, &ok);
-  return ok && std::isfinite(value) ? value : fallback;
-}

@@ -12,8 +12,3 @@ QString TextAfter(const QString &delimiter, const QString &source);
 
 /// Every non-overlapping occurrence of `oldText`, from the left, replaced by `newText`.
 QString ReplaceAll(const QString &source, const QString &oldText, const QString &newText);
-
-/// Reads a real number written with either "." or "," as the decimal
-/// separator (the other one is turned into the locale's first); `fallback`
-/// when the text is no number.
-double StrToFloatAnySep(const QString &text, double fallback);

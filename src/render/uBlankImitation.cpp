@@ -26,39 +26,39 @@ TLinePos Pos(const TLayout &layout, TLayoutItem item)
 }
 
 /// Left-aligned grey text, cell bottom on y.
-void Text(QPainter &canvas, int xMm, double yMm, const QString &text)
+void Text(QPainter &canvas, const TMmDevice &device, int xMm, double yMm, const QString &text)
 {
-  TextOutMM(canvas, dtScreen, xMm, text, yMm);
+  TextOutMM(canvas, device, xMm, text, yMm);
 }
 
 /// A field's top-left corner in preview pixels, rounded half to even.
-QPoint FieldAt(double xMm, double yMm)
+QPoint FieldAt(const TMmDevice &device, double xMm, double yMm)
 {
-  return QPoint(RoundHalfEven(xMm * ScreenScaleX), RoundHalfEven(yMm * ScreenScaleY));
+  return QPoint(MmToScreenX(device, xMm), MmToScreenY(device, yMm));
 }
 
 /// A field whose top edge lies 5 mm above the line.
-QPoint FieldAbove(double xMm, double lineYMm)
+QPoint FieldAbove(const TMmDevice &device, double xMm, double lineYMm)
 {
-  return FieldAt(xMm, lineYMm - 5);
+  return FieldAt(device, xMm, lineYMm - 5);
 }
 
 /// A table of 12 rows between its first row (the layout's first subject
 /// and mark lines) and its last row (a layout line on the subject side):
 /// the ten rows between get both lines, the last row its mark line only.
-void DrawTwelveRows(QPainter &canvas, TLinePos subject, TLinePos mark, double lastY)
+void DrawTwelveRows(QPainter &canvas, const TMmDevice &device, TLinePos subject, TLinePos mark, double lastY)
 {
   const double pitch = (lastY - subject.Y) / 11;
-  DrawTableRows(canvas, subject, mark, pitch, 10);
+  DrawTableRows(canvas, device, subject, mark, pitch, 10);
   mark.Y += pitch;
-  DrawLineMM(canvas, dtScreen, mark);
+  DrawLineMM(canvas, device, mark);
 }
 
 } // namespace
 
-QSize BlankImageSize(const TLayout &layout)
+QSize BlankImageSize(const TLayout &layout, const TMmDevice &device)
 {
-  return QSize(RoundHalfEven(layout.PageWidth() * ScreenScaleX), RoundHalfEven(layout.PageHeight() * ScreenScaleY));
+  return QSize(MmToScreenX(device, layout.PageWidth()), MmToScreenY(device, layout.PageHeight()));
 }
 
 void PrepareBlankCanvas(QPainter &canvas)
@@ -70,22 +70,22 @@ void PrepareBlankCanvas(QPainter &canvas)
   canvas.setFont(font);
 }
 
-void DrawTableRows(QPainter &canvas, TLinePos &subject, TLinePos &mark, double pitch, int n)
+void DrawTableRows(QPainter &canvas, const TMmDevice &device, TLinePos &subject, TLinePos &mark, double pitch, int n)
 {
   for (int i = 0; i < n; ++i) {
     subject.Y += pitch;
     mark.Y += pitch;
-    DrawLineMM(canvas, dtScreen, subject);
-    DrawLineMM(canvas, dtScreen, mark);
+    DrawLineMM(canvas, device, subject);
+    DrawLineMM(canvas, device, mark);
   }
 }
 
-TFieldPlaces DrawBlankSpread(QPainter &canvas, const TLayout &layout, int currentGrade)
+TFieldPlaces DrawBlankSpread(QPainter &canvas, const TMmDevice &device, const TLayout &layout, int currentGrade)
 {
   PrepareBlankCanvas(canvas);
   QFont font = canvas.font();
   font.setPointSizeF(SpreadFontPoints);
-  ApplyFontMM(canvas, dtScreen, font);
+  ApplyFontMM(canvas, device, font);
 
   const TLinePos fio1 = Pos(layout, Fio1Line);
   const TLinePos seria = Pos(layout, SeriaLine);
@@ -101,34 +101,34 @@ TFieldPlaces DrawBlankSpread(QPainter &canvas, const TLayout &layout, int curren
   if (currentGrade == Grade9) {
     const TLinePos gender = Pos(layout, LeftGenderLine9);
     const TLinePos god = Pos(layout, GodLine9);
-    TextOutCentredMM(canvas, dtScreen, QStringLiteral("ДОДАТОК ДО СВІДОЦТВА"), 13);
-    TextOutCentredMM(canvas, dtScreen, QStringLiteral("про базову загальну середню освіту"), 18);
-    Text(canvas, fio1.X, gender.Y, QStringLiteral("закінчи"));
-    Text(canvas, god.X - 7, god.Y, QStringLiteral("у 20"));
-    Text(canvas, god.X + 8, god.Y, QStringLiteral("році"));
+    TextOutCentredMM(canvas, device, layout.FioCentreX(), QStringLiteral("ДОДАТОК ДО СВІДОЦТВА"), 13);
+    TextOutCentredMM(canvas, device, layout.FioCentreX(), QStringLiteral("про базову загальну середню освіту"), 18);
+    Text(canvas, device, fio1.X, gender.Y, QStringLiteral("закінчи"));
+    Text(canvas, device, god.X - 7, god.Y, QStringLiteral("у 20"));
+    Text(canvas, device, god.X + 8, god.Y, QStringLiteral("році"));
   } else if (currentGrade == Grade11) {
     const TLinePos gender = Pos(layout, LeftGenderLine11);
     const TLinePos god = Pos(layout, GodLine11);
-    TextOutCentredMM(canvas, dtScreen, QStringLiteral("ДОДАТОК ДО АТЕСТАТА"), 13);
-    TextOutCentredMM(canvas, dtScreen, QStringLiteral("про повну загальну середню освіту"), 18);
-    Text(canvas, fio1.X, gender.Y, QStringLiteral("здобу"));
-    Text(canvas, gender.X + 6, gender.Y, QStringLiteral("повну загальну середню освіту"));
-    Text(canvas, god.X - 7, god.Y, QStringLiteral("в 20"));
-    Text(canvas, god.X + 8, god.Y, QStringLiteral("році у"));
+    TextOutCentredMM(canvas, device, layout.FioCentreX(), QStringLiteral("ДОДАТОК ДО АТЕСТАТА"), 13);
+    TextOutCentredMM(canvas, device, layout.FioCentreX(), QStringLiteral("про повну загальну середню освіту"), 18);
+    Text(canvas, device, fio1.X, gender.Y, QStringLiteral("здобу"));
+    Text(canvas, device, gender.X + 6, gender.Y, QStringLiteral("повну загальну середню освіту"));
+    Text(canvas, device, god.X - 7, god.Y, QStringLiteral("в 20"));
+    Text(canvas, device, god.X + 8, god.Y, QStringLiteral("році у"));
   }
 
-  Text(canvas, seria.X + seria.L + 1, seria.Y, QStringLiteral("№"));
-  Text(canvas, fio1.X, 67, QStringLiteral("з такими балами:"));
-  Text(canvas, leftSubj.X + 18, 72, QStringLiteral("назва предмета"));
-  Text(canvas, leftMark.X + 12, 72, QStringLiteral("бал"));
-  Text(canvas, rightSubj.X, rightGender.Y, QStringLiteral("Пройш"));
-  Text(canvas, rightGender.X + 8, rightGender.Y, QStringLiteral("державну підсумкову атестацію"));
-  Text(canvas, rightSubj.X, rightGender.Y + 4, QStringLiteral("з таких предметів:"));
-  Text(canvas, rightSubj.X + 18, rightGender.Y + 18, QStringLiteral("назва предмета"));
-  Text(canvas, rightMark.X + 12, rightGender.Y + 18, QStringLiteral("бал"));
+  Text(canvas, device, seria.X + seria.L + 1, seria.Y, QStringLiteral("№"));
+  Text(canvas, device, fio1.X, 67, QStringLiteral("з такими балами:"));
+  Text(canvas, device, leftSubj.X + 18, 72, QStringLiteral("назва предмета"));
+  Text(canvas, device, leftMark.X + 12, 72, QStringLiteral("бал"));
+  Text(canvas, device, rightSubj.X, rightGender.Y, QStringLiteral("Пройш"));
+  Text(canvas, device, rightGender.X + 8, rightGender.Y, QStringLiteral("державну підсумкову атестацію"));
+  Text(canvas, device, rightSubj.X, rightGender.Y + 4, QStringLiteral("з таких предметів:"));
+  Text(canvas, device, rightSubj.X + 18, rightGender.Y + 18, QStringLiteral("назва предмета"));
+  Text(canvas, device, rightMark.X + 12, rightGender.Y + 18, QStringLiteral("бал"));
 
-  DrawTwelveRows(canvas, leftSubj, leftMark, leftLastY);
-  DrawTwelveRows(canvas, rightSubj, rightMark, rightLastY);
+  DrawTwelveRows(canvas, device, leftSubj, leftMark, leftLastY);
+  DrawTwelveRows(canvas, device, rightSubj, rightMark, rightLastY);
 
   // The ДПА rows: six from DpaFirstY down to LeftLastY, where the average
   // mark prints; the first row's subject line is DpaFirstLine itself.
@@ -137,20 +137,20 @@ TFieldPlaces DrawBlankSpread(QPainter &canvas, const TLayout &layout, int curren
   TLinePos dpaSubj = rightSubj;
   TLinePos dpaMark = rightMark;
   dpaSubj.Y = dpaMark.Y = leftLastY - 5 * pitch;
-  DrawLineMM(canvas, dtScreen, dpaMark);
-  places.mmDPA = FieldAbove(rightSubj.X, dpaSubj.Y);
-  DrawTableRows(canvas, dpaSubj, dpaMark, pitch, 5);
+  DrawLineMM(canvas, device, dpaMark);
+  places.mmDPA = FieldAbove(device, rightSubj.X, dpaSubj.Y);
+  DrawTableRows(canvas, device, dpaSubj, dpaMark, pitch, 5);
   return places;
 }
 
-TFieldPlaces DrawBlankBack(QPainter &canvas, const TLayout &layout, int currentGrade)
+TFieldPlaces DrawBlankBack(QPainter &canvas, const TMmDevice &device, const TLayout &layout, int currentGrade)
 {
   // The back side always starts from a white page.
-  const QPaintDevice *device = canvas.device();
-  canvas.fillRect(QRect(0, 0, device->width(), device->height()), Qt::white);
+  const QPaintDevice *paper = canvas.device();
+  canvas.fillRect(QRect(0, 0, paper->width(), paper->height()), Qt::white);
   PrepareBlankCanvas(canvas);
   const QFont bold = canvas.font();
-  ApplyCharHeightFont(canvas, bold, BackCharHeight);
+  ApplyCharHeightFont(canvas, device, bold, BackCharHeight);
   QFont boldItalic = bold;
   boldItalic.setItalic(true);
 
@@ -165,19 +165,19 @@ TFieldPlaces DrawBlankBack(QPainter &canvas, const TLayout &layout, int currentG
   TLinePos elective = facult;
   for (int i = 0; i < 3; ++i) {
     elective.Y += pitch;
-    DrawLineMM(canvas, dtScreen, elective);
+    DrawLineMM(canvas, device, elective);
   }
 
-  Text(canvas, facult.X, topGender.Y, QStringLiteral("Успішно засвої"));
-  Text(canvas, topGender.X + topGender.L + 1, topGender.Y, QStringLiteral("програму факультативних"));
-  Text(canvas, facult.X, topGender.Y + 4, QStringLiteral("курсів:"));
-  places.mmFacults = FieldAbove(facult.X, facult.Y);
+  Text(canvas, device, facult.X, topGender.Y, QStringLiteral("Успішно засвої"));
+  Text(canvas, device, topGender.X + topGender.L + 1, topGender.Y, QStringLiteral("програму факультативних"));
+  Text(canvas, device, facult.X, topGender.Y + 4, QStringLiteral("курсів:"));
+  places.mmFacults = FieldAbove(device, facult.X, facult.Y);
 
   // "Директор" alone is italic as well.
   const auto director = [&](int xMm, double yMm) {
-    ApplyCharHeightFont(canvas, boldItalic, BackCharHeight);
-    Text(canvas, xMm, yMm, QStringLiteral("Директор"));
-    ApplyCharHeightFont(canvas, bold, BackCharHeight);
+    ApplyCharHeightFont(canvas, device, boldItalic, BackCharHeight);
+    Text(canvas, device, xMm, yMm, QStringLiteral("Директор"));
+    ApplyCharHeightFont(canvas, device, bold, BackCharHeight);
   };
 
   if (currentGrade == Grade9) {
@@ -185,15 +185,15 @@ TFieldPlaces DrawBlankBack(QPainter &canvas, const TLayout &layout, int currentG
     const TLinePos award = Pos(layout, AwardLine);
     const TLinePos directorLine = Pos(layout, Director9Line);
     const TLinePos regNum = Pos(layout, RegNum9Line);
-    Text(canvas, facult.X, get1.Y, QStringLiteral("За високі досягнення у навчанні одержа"));
-    places.edGet = FieldAt(facult.X, get1.Y);
-    Text(canvas, award.X, award.Y - 5, QStringLiteral("За особливі досягнення у вивченні"));
-    Text(canvas, award.X + award.L + 1, award.Y, QStringLiteral("нагороджен"));
-    places.edAward = FieldAbove(facult.X, award.Y);
+    Text(canvas, device, facult.X, get1.Y, QStringLiteral("За високі досягнення у навчанні одержа"));
+    places.edGet = FieldAt(device, facult.X, get1.Y);
+    Text(canvas, device, award.X, award.Y - 5, QStringLiteral("За особливі досягнення у вивченні"));
+    Text(canvas, device, award.X + award.L + 1, award.Y, QStringLiteral("нагороджен"));
+    places.edAward = FieldAbove(device, facult.X, award.Y);
     director(award.X, directorLine.Y);
-    places.edDirector = FieldAbove(directorLine.X, directorLine.Y);
-    Text(canvas, 21, regNum.Y, QStringLiteral("Реєстраційний номер"));
-    places.edRegNum = FieldAbove(regNum.X, regNum.Y);
+    places.edDirector = FieldAbove(device, directorLine.X, directorLine.Y);
+    Text(canvas, device, 21, regNum.Y, QStringLiteral("Реєстраційний номер"));
+    places.edRegNum = FieldAbove(device, regNum.X, regNum.Y);
   } else if (currentGrade == Grade11) {
     const TLinePos za = Pos(layout, ZaLine);
     const TLinePos medallu = Pos(layout, MedalluLine);
@@ -202,30 +202,31 @@ TFieldPlaces DrawBlankBack(QPainter &canvas, const TLayout &layout, int currentG
     const TLinePos lowerGender = Pos(layout, Back11LowerGenderLine);
     const TLinePos directorLine = Pos(layout, Director11Line);
     const TLinePos regNum = Pos(layout, RegNum11Line);
-    Text(canvas, facult.X, za.Y, QStringLiteral("За"));
-    Text(canvas, za.X + za.L + 1, za.Y, QStringLiteral("досягнення у"));
-    places.edGet = FieldAbove(za.X, za.Y);
-    Text(canvas, facult.X, medalluGender.Y, QStringLiteral("навчанні нагороджен"));
-    Text(canvas, medallu.X + medallu.L + 1, medallu.Y, QStringLiteral("медаллю"));
-    places.edMedal = FieldAbove(medallu.X, medallu.Y);
-    Text(canvas, facult.X, award.Y - 6, QStringLiteral("За особливі досягнення у"));
-    Text(canvas, facult.X, award.Y, QStringLiteral("вивченні"));
-    places.edAward = FieldAbove(award.X + 3, award.Y);
-    Text(canvas, facult.X, lowerGender.Y, QStringLiteral("нагороджен"));
+    Text(canvas, device, facult.X, za.Y, QStringLiteral("За"));
+    Text(canvas, device, za.X + za.L + 1, za.Y, QStringLiteral("досягнення у"));
+    places.edGet = FieldAbove(device, za.X, za.Y);
+    Text(canvas, device, facult.X, medalluGender.Y, QStringLiteral("навчанні нагороджен"));
+    Text(canvas, device, medallu.X + medallu.L + 1, medallu.Y, QStringLiteral("медаллю"));
+    places.edMedal = FieldAbove(device, medallu.X, medallu.Y);
+    Text(canvas, device, facult.X, award.Y - 6, QStringLiteral("За особливі досягнення у"));
+    Text(canvas, device, facult.X, award.Y, QStringLiteral("вивченні"));
+    places.edAward = FieldAbove(device, award.X + 3, award.Y);
+    Text(canvas, device, facult.X, lowerGender.Y, QStringLiteral("нагороджен"));
     director(medallu.X, directorLine.Y);
-    places.edDirector = FieldAbove(directorLine.X, directorLine.Y);
-    Text(canvas, 21, regNum.Y, QStringLiteral("Реєстраційний номер"));
-    places.edRegNum = FieldAbove(regNum.X, regNum.Y);
+    places.edDirector = FieldAbove(device, directorLine.X, directorLine.Y);
+    Text(canvas, device, 21, regNum.Y, QStringLiteral("Реєстраційний номер"));
+    places.edRegNum = FieldAbove(device, regNum.X, regNum.Y);
   }
 
-  Text(canvas, month.X + month.L + 1, month.Y, QStringLiteral("20"));
-  Text(canvas, year.X + year.L + 1, year.Y, QStringLiteral("р."));
+  Text(canvas, device, month.X + month.L + 1, month.Y, QStringLiteral("20"));
+  Text(canvas, device, year.X + year.L + 1, year.Y, QStringLiteral("р."));
   return places;
 }
 
-TFieldPlaces RedrawBlankImitation(QImage &imgBlank, const TLayout &layout, int currentGrade, bool backSide)
+TFieldPlaces RedrawBlankImitation(QImage &imgBlank, const TMmDevice &device, const TLayout &layout, int currentGrade,
+                                  bool backSide)
 {
-  const QSize size = BlankImageSize(layout);
+  const QSize size = BlankImageSize(layout, device);
   if (imgBlank.size() != size) {
     const QImage::Format format = imgBlank.isNull() ? QImage::Format_RGB32 : imgBlank.format();
     imgBlank = size.isEmpty() ? QImage() : QImage(size, format);
@@ -237,5 +238,6 @@ TFieldPlaces RedrawBlankImitation(QImage &imgBlank, const TLayout &layout, int c
   QImage &target = imgBlank.isNull() ? scratch : imgBlank;
   target.fill(Qt::white);
   QPainter canvas(&target);
-  return backSide ? DrawBlankBack(canvas, layout, currentGrade) : DrawBlankSpread(canvas, layout, currentGrade);
+  return backSide ? DrawBlankBack(canvas, device, layout, currentGrade)
+                  : DrawBlankSpread(canvas, device, layout, currentGrade);
 }

@@ -24,7 +24,7 @@ inline const QColor BlankImitationColour = QColor(192, 192, 192);
 /**
  * Where the drawing pass puts the in-place input fields of the side and
  * grade it drew: each field's top-left corner in preview pixels at the
- * current ScreenScaleX/Y. A field the drawn side and grade do not have is
+ * device's ScreenScaleX/Y. A field the drawn side and grade do not have is
  * empty; the window decides whether a placed field is shown.
  */
 struct TFieldPlaces
@@ -38,9 +38,9 @@ struct TFieldPlaces
   std::optional<QPoint> mmDPA;
 };
 
-/// The preview's size in pixels: the layout's page at the current screen
+/// The preview's size in pixels: the layout's page at the screen device's
 /// scale, round(PageWidth x ScreenScaleX) by round(PageHeight x ScreenScaleY).
-QSize BlankImageSize(const TLayout &layout);
+QSize BlankImageSize(const TLayout &layout, const TMmDevice &device);
 
 /// Gives the canvas the imitation's pen and font: silver, "Times New
 /// Roman", bold. DrawBlankSpread and DrawBlankBack call it themselves.
@@ -48,20 +48,21 @@ void PrepareBlankCanvas(QPainter &canvas);
 
 /// n times: moves both spans down by pitch and draws them. The spans keep
 /// the last row's Y.
-void DrawTableRows(QPainter &canvas, TLinePos &subject, TLinePos &mark, double pitch, int n);
+void DrawTableRows(QPainter &canvas, const TMmDevice &device, TLinePos &subject, TLinePos &mark, double pitch, int n);
 
 /// The spread: the titles and words of the current grade's form (1 = 9th,
 /// 2 = 11th; any other value draws only the words both forms share) and the
 /// grey rows of the left, right and ДПА tables. Places mmDPA.
-TFieldPlaces DrawBlankSpread(QPainter &canvas, const TLayout &layout, int currentGrade);
+TFieldPlaces DrawBlankSpread(QPainter &canvas, const TMmDevice &device, const TLayout &layout, int currentGrade);
 
 /// The back side of the current grade's form on a canvas cleared to white:
 /// the words and the electives' three middle lines. Places the back side's
 /// fields of that grade.
-TFieldPlaces DrawBlankBack(QPainter &canvas, const TLayout &layout, int currentGrade);
+TFieldPlaces DrawBlankBack(QPainter &canvas, const TMmDevice &device, const TLayout &layout, int currentGrade);
 
 /// The whole imitation of the visible side on ImgBlank: the image is made
 /// the page's size (BlankImageSize) when it is not, cleared to white, and
 /// the side drawn. A page of no size leaves a null image; the fields are
 /// placed all the same.
-TFieldPlaces RedrawBlankImitation(QImage &imgBlank, const TLayout &layout, int currentGrade, bool backSide);
+TFieldPlaces RedrawBlankImitation(QImage &imgBlank, const TMmDevice &device, const TLayout &layout, int currentGrade,
+                                  bool backSide);

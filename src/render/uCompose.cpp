@@ -10,8 +10,8 @@ namespace {
 class TTablePrinter
 {
 public:
-  TTablePrinter(QPainter &canvas, TDrawTarget target, TRowCursor &cursor)
-      : FCanvas(canvas), FTarget(target), FCursor(cursor)
+  TTablePrinter(QPainter &canvas, const TMmDevice &device, TRowCursor &cursor)
+      : FCanvas(canvas), FDevice(device), FCursor(cursor)
   {
   }
 
@@ -23,25 +23,25 @@ public:
   {
     const TSubjectRows rows = SplitSubjectName(name);
     if (rows.TwoRows) {
-      TextOutMM(FCanvas, FTarget, FCursor.SubjectX + 1, rows.First, FCursor.Y);
+      TextOutMM(FCanvas, FDevice, FCursor.SubjectX + 1, rows.First, FCursor.Y);
       FCursor.Y += FCursor.Pitch;
     }
-    TextOutMM(FCanvas, FTarget, FCursor.SubjectX + 1, rows.TwoRows ? rows.Second : rows.First, FCursor.Y);
-    TextOutMM(FCanvas, FTarget, FCursor.MarkX + 1, words, FCursor.Y);
+    TextOutMM(FCanvas, FDevice, FCursor.SubjectX + 1, rows.TwoRows ? rows.Second : rows.First, FCursor.Y);
+    TextOutMM(FCanvas, FDevice, FCursor.MarkX + 1, words, FCursor.Y);
     FCursor.Y += FCursor.Pitch;
   }
 
 private:
   QPainter &FCanvas;
-  TDrawTarget FTarget;
+  const TMmDevice &FDevice;
   TRowCursor &FCursor;
 };
 
 /// Prints entries first..last of names/marks; returns whether a row was printed.
-bool PrintSubjectRows(QPainter &canvas, TDrawTarget target, TRowCursor &cursor, const TArrayOfString &names,
+bool PrintSubjectRows(QPainter &canvas, const TMmDevice &device, TRowCursor &cursor, const TArrayOfString &names,
                       const TArrayOfString &marks, int first, int last, bool female)
 {
-  TTablePrinter table(canvas, target, cursor);
+  TTablePrinter table(canvas, device, cursor);
   bool printed = false;
   for (int i = first; i <= last && i < names.size() && i < marks.size(); ++i) {
     const QString words = MarkToWords(marks.at(i), female);
@@ -56,10 +56,10 @@ bool PrintSubjectRows(QPainter &canvas, TDrawTarget target, TRowCursor &cursor, 
 /// The left page: prints the subjects first..last that fit into `rows` rows
 /// and returns the index of the first subject that did not fit (last + 1
 /// when all did).
-int PrintLeftPage(QPainter &canvas, TDrawTarget target, TRowCursor &cursor, const TArrayOfString &names,
+int PrintLeftPage(QPainter &canvas, const TMmDevice &device, TRowCursor &cursor, const TArrayOfString &names,
                   const TArrayOfString &marks, int last, int rows, bool female)
 {
-  TTablePrinter table(canvas, target, cursor);
+  TTablePrinter table(canvas, device, cursor);
   int used = 0;
   for (int i = 0; i <= last && i < names.size() && i < marks.size(); ++i) {
     const QString words = MarkToWords(marks.at(i), female);
@@ -75,13 +75,13 @@ int PrintLeftPage(QPainter &canvas, TDrawTarget target, TRowCursor &cursor, cons
 }
 
 /// The pupil's non-empty attestation entries as plain lines.
-bool PrintFreeDpaLines(QPainter &canvas, TDrawTarget target, TRowCursor &cursor, const TPupil &pupil)
+bool PrintFreeDpaLines(QPainter &canvas, const TMmDevice &device, TRowCursor &cursor, const TPupil &pupil)
 {
   bool printed = false;
   for (const QString &line : pupil.DpaMarks) {
     if (line.isEmpty())
       continue;
-    TextOutMM(canvas, target, cursor.SubjectX + 1, line, cursor.Y);
+    TextOutMM(canvas, device, cursor.SubjectX + 1, line, cursor.Y);
     cursor.Y += cursor.Pitch;
     printed = true;
   }
@@ -100,12 +100,12 @@ int LineX(const TLayout &layout, TLayoutItem item)
 
 } // namespace
 
-void ComposeCommonBlock(QPainter &canvas, TDrawTarget target, const TLayout &layout, const TFontSet &fonts,
+void ComposeCommonBlock(QPainter &canvas, const TMmDevice &device, const TLayout &layout, const TFontSet &fonts,
                         const TCommonData &common, int currentGrade)
 {
   if (currentGrade != 1 && currentGrade != 2)
     return;
-  ApplyDtkFontMM(canvas, target, fonts.School);
+  ApplyDtkFontMM(canvas, device, fonts.School);
   const bool ninth = currentGrade == 1;
   const TLayoutLine *god = layout.Line(ninth ? TLayoutItem::GodLine9 : TLayoutItem::GodLine11);
   const double school1Y = LineY(layout, TLayoutItem::School1Line);
@@ -114,11 +114,11 @@ void ComposeCommonBlock(QPainter &canvas, TDrawTarget target, const TLayout &lay
   const double belowY = 2 * school2Y - school1Y;
   auto put = [&](int x, const QString &text, double y) {
     if (!text.isEmpty())
-      TextOutMM(canvas, target, x, text, y);
+      TextOutMM(canvas, device, x, text, y);
   };
   auto centre = [&](const QString &text, double y) {
     if (!text.isEmpty())
-      TextOutCentredMM(canvas, target, text, y);
+      TextOutCentredMM(canvas, device, layout.FioCentreX(), text, y);
   };
   put(god->X() + 1, common.God, god->Y());
   if (ninth) {
@@ -134,12 +134,12 @@ void ComposeCommonBlock(QPainter &canvas, TDrawTarget target, const TLayout &lay
   }
 }
 
-TSpreadOutcome ComposeSpread(QPainter &canvas, TDrawTarget target, const TSpreadInput &input)
+TSpreadOutcome ComposeSpread(QPainter &canvas, const TMmDevice &device, const TSpreadInput &input)
 {
   TSpreadOutcome outcome;
   const TLayout &layout = input.Layout;
   const int grade = input.CurrentGrade;
-  ComposeCommonBlock(canvas, target, layout, input.Fonts, input.Common, grade);
+  ComposeCommonBlock(canvas, device, layout, input.Fonts, input.Common, grade);
   if (!input.Pupil)
     return outcome;
   const TPupil &pupil = *input.Pupil;
@@ -147,24 +147,24 @@ TSpreadOutcome ComposeSpread(QPainter &canvas, TDrawTarget target, const TSpread
   const bool knownGrade = grade == 1 || grade == 2;
   outcome.PupilComposed = true;
 
-  ApplyDtkFontMM(canvas, target, input.Fonts.SeriaNumb);
+  ApplyDtkFontMM(canvas, device, input.Fonts.SeriaNumb);
   const TLayoutLine *seria = layout.Line(TLayoutItem::SeriaLine);
   const TLayoutLine *number = layout.Line(TLayoutItem::NumberLine);
-  TextOutMM(canvas, target, seria->X() + 1, pupil.Seria, seria->Y());
-  TextOutMM(canvas, target, number->X() + 3, pupil.Number, number->Y());
+  TextOutMM(canvas, device, seria->X() + 1, pupil.Seria, seria->Y());
+  TextOutMM(canvas, device, number->X() + 3, pupil.Number, number->Y());
 
-  ApplyDtkFontMM(canvas, target, input.Fonts.FIO);
-  TextOutCentredMM(canvas, target, FioLine1(pupil.FIO), LineY(layout, TLayoutItem::Fio1Line));
-  TextOutCentredMM(canvas, target, FioLine2(pupil.FIO), LineY(layout, TLayoutItem::Fio2Line));
+  ApplyDtkFontMM(canvas, device, input.Fonts.FIO);
+  TextOutCentredMM(canvas, device, layout.FioCentreX(), FioLine1(pupil.FIO), LineY(layout, TLayoutItem::Fio1Line));
+  TextOutCentredMM(canvas, device, layout.FioCentreX(), FioLine2(pupil.FIO), LineY(layout, TLayoutItem::Fio2Line));
 
   if (knownGrade) {
-    ApplyDtkFontMM(canvas, target, FioEndingFont(input.Fonts.FIO));
+    ApplyDtkFontMM(canvas, device, FioEndingFont(input.Fonts.FIO));
     const TLayoutLine *ending = layout.Line(grade == 1 ? TLayoutItem::LeftGenderLine9 : TLayoutItem::LeftGenderLine11);
-    TextOutMM(canvas, target, ending->X() + 1,
+    TextOutMM(canvas, device, ending->X() + 1,
               GenderEnding(grade == 1 ? TGenderPlace::LeftGender9 : TGenderPlace::LeftGender11, female), ending->Y());
   }
 
-  ApplyDtkFontMM(canvas, target, input.Fonts.SubjMark);
+  ApplyDtkFontMM(canvas, device, input.Fonts.SubjMark);
   const double leftLastY = LineY(layout, TLayoutItem::LeftLastLine);
   const double dpaFirstY = LineY(layout, TLayoutItem::DpaFirstLine);
   const double rightLastY = LineY(layout, TLayoutItem::RightLastLine);
@@ -179,7 +179,7 @@ TSpreadOutcome ComposeSpread(QPainter &canvas, TDrawTarget target, const TSpread
   left.Pitch = (leftLastY - left.Y) / 11;
   const int leftLast = input.AllowDopBottomRow ? 12 : 11;
   const int carried =
-      PrintLeftPage(canvas, target, left, input.SubjectNames, pupil.Marks, leftLast, leftLast + 1, female);
+      PrintLeftPage(canvas, device, left, input.SubjectNames, pupil.Marks, leftLast, leftLast + 1, female);
 
   // The state final attestation block, whose last row is the average's.
   TRowCursor dpa;
@@ -187,15 +187,15 @@ TSpreadOutcome ComposeSpread(QPainter &canvas, TDrawTarget target, const TSpread
   dpa.MarkX = rightMarkX;
   dpa.Pitch = (leftLastY - dpaFirstY) / 5;
   dpa.Y = leftLastY - 5 * dpa.Pitch;
-  if (PrintSubjectRows(canvas, target, dpa, input.DpaSubjectNames, pupil.DpaMarks, 0, int(pupil.DpaMarks.size()) - 1,
+  if (PrintSubjectRows(canvas, device, dpa, input.DpaSubjectNames, pupil.DpaMarks, 0, int(pupil.DpaMarks.size()) - 1,
                        female)) {
     if (knownGrade) {
       const TLayoutLine *ending = layout.Line(TLayoutItem::RightGenderLine);
-      TextOutMM(canvas, target, ending->X() + 1, GenderEnding(TGenderPlace::RightGender, female), ending->Y());
+      TextOutMM(canvas, device, ending->X() + 1, GenderEnding(TGenderPlace::RightGender, female), ending->Y());
     }
     outcome.DpaState = 0;
   } else {
-    outcome.DpaState = PrintFreeDpaLines(canvas, target, dpa, pupil) ? 2 : 1;
+    outcome.DpaState = PrintFreeDpaLines(canvas, device, dpa, pupil) ? 2 : 1;
   }
 
   // Right page: what the left page could not hold, then the rest; no row limit.
@@ -204,20 +204,20 @@ TSpreadOutcome ComposeSpread(QPainter &canvas, TDrawTarget target, const TSpread
   right.MarkX = rightMarkX;
   right.Pitch = (rightLastY - LineY(layout, TLayoutItem::RightFirstSubjLine)) / 11;
   right.Y = LineY(layout, TLayoutItem::RightFirstSubjLine) - (input.AllowDopTopRow ? right.Pitch : 0.0);
-  PrintSubjectRows(canvas, target, right, input.SubjectNames, pupil.Marks, carried, leftLast, female);
-  PrintSubjectRows(canvas, target, right, input.SubjectNames, pupil.Marks, leftLast + 1, int(pupil.Marks.size()) - 1,
+  PrintSubjectRows(canvas, device, right, input.SubjectNames, pupil.Marks, carried, leftLast, female);
+  PrintSubjectRows(canvas, device, right, input.SubjectNames, pupil.Marks, leftLast + 1, int(pupil.Marks.size()) - 1,
                    female);
 
   if (knownGrade) {
-    TextOutMM(canvas, target, rightSubjectX, AvgCaption(grade), leftLastY);
+    TextOutMM(canvas, device, rightSubjectX, AvgCaption(grade), leftLastY);
     const QString average = AvgValue(grade, pupil.AvgMark, pupil.AvgPoints);
     if (!average.isEmpty())
-      TextOutMM(canvas, target, rightMarkX + 1, average, leftLastY);
+      TextOutMM(canvas, device, rightMarkX + 1, average, leftLastY);
   }
   return outcome;
 }
 
-void ComposeBackSide(QPainter &canvas, TDrawTarget target, const TBackSideInput &input)
+void ComposeBackSide(QPainter &canvas, const TMmDevice &device, const TBackSideInput &input)
 {
   const TLayout &layout = input.Layout;
   const bool gendered = input.GenderIndex == 0 || input.GenderIndex == 1;
@@ -226,16 +226,16 @@ void ComposeBackSide(QPainter &canvas, TDrawTarget target, const TBackSideInput 
     if (!gendered)
       return;
     const TLayoutLine *line = layout.Line(item);
-    TextOutMM(canvas, target, line->X() + 1, GenderEnding(place, female), line->Y());
+    TextOutMM(canvas, device, line->X() + 1, GenderEnding(place, female), line->Y());
   };
   auto put = [&](TLayoutItem item, const QString &text) {
     if (text.isEmpty())
       return;
     const TLayoutLine *line = layout.Line(item);
-    TextOutMM(canvas, target, line->X() + 1, text, line->Y());
+    TextOutMM(canvas, device, line->X() + 1, text, line->Y());
   };
 
-  ApplyDtkFontMM(canvas, target, input.Fonts.BackSide);
+  ApplyDtkFontMM(canvas, device, input.Fonts.BackSide);
 
   // Electives: five rows from the first electives line to the last.
   const TLayoutLine *facult = layout.Line(TLayoutItem::FacultFirstLine);
@@ -243,7 +243,7 @@ void ComposeBackSide(QPainter &canvas, TDrawTarget target, const TBackSideInput 
   double y = facult->Y();
   for (int i = 0; i < input.Facults.size() && i < 5; ++i) {
     if (!input.Facults.at(i).isEmpty())
-      TextOutMM(canvas, target, facult->X() + 1, input.Facults.at(i), y);
+      TextOutMM(canvas, device, facult->X() + 1, input.Facults.at(i), y);
     y += pitch;
   }
   if (!input.Facults.isEmpty())
@@ -251,8 +251,8 @@ void ComposeBackSide(QPainter &canvas, TDrawTarget target, const TBackSideInput 
 
   // The issue date; the blank has the "20" and the "р.".
   if (input.IssueDate.isValid()) {
-    TextOutInSpanMM(canvas, target, layout.Line(TLayoutItem::DayLine)->Pos(), DateDayText(input.IssueDate));
-    TextOutInSpanMM(canvas, target, layout.Line(TLayoutItem::MonthLine)->Pos(), DateMonthText(input.IssueDate));
+    TextOutInSpanMM(canvas, device, layout.Line(TLayoutItem::DayLine)->Pos(), DateDayText(input.IssueDate));
+    TextOutInSpanMM(canvas, device, layout.Line(TLayoutItem::MonthLine)->Pos(), DateMonthText(input.IssueDate));
     put(TLayoutItem::YearLine, DateYearText(input.IssueDate));
   }
 
@@ -264,21 +264,32 @@ void ComposeBackSide(QPainter &canvas, TDrawTarget target, const TBackSideInput 
     if (!input.Award.isEmpty())
       ending(TLayoutItem::Back9LowerGenderLine, TGenderPlace::Back9Lower);
     put(TLayoutItem::Director9Line, input.Director);
-    ApplyDtkFontMM(canvas, target, RegNumFont(input.Fonts.BackSide));
+    ApplyDtkFontMM(canvas, device, RegNumFont(input.Fonts.BackSide));
     put(TLayoutItem::RegNum9Line, input.RegNum);
   } else if (input.CurrentGrade == 2) {
     put(TLayoutItem::ZaLine, input.Get);
     if (!input.Medal.isEmpty()) {
       ending(TLayoutItem::MedalluGenderLine, TGenderPlace::Medallu);
-      TextOutInSpanMM(canvas, target, layout.Line(TLayoutItem::MedalluLine)->Pos(), input.Medal);
+      TextOutInSpanMM(canvas, device, layout.Line(TLayoutItem::MedalluLine)->Pos(), input.Medal);
     }
     put(TLayoutItem::Award11Line, input.Award);
     if (!input.Award.isEmpty())
       ending(TLayoutItem::Back11LowerGenderLine, TGenderPlace::Back11Lower);
     put(TLayoutItem::Director11Line, input.Director);
-    ApplyDtkFontMM(canvas, target, RegNumFont(input.Fonts.BackSide));
+    ApplyDtkFontMM(canvas, device, RegNumFont(input.Fonts.BackSide));
     put(TLayoutItem::RegNum11Line, input.RegNum);
   }
+}
+
+TSpreadOutcome ComposePage(QPainter &canvas, const TMmDevice &device, const TPageContent &page)
+{
+  if (page.Back) {
+    ComposeBackSide(canvas, device, *page.Back);
+    return {};
+  }
+  if (page.Spread)
+    return ComposeSpread(canvas, device, *page.Spread);
+  return {};
 }
 
 QStringList MemoLines(const QString &text)

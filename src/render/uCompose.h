@@ -53,18 +53,18 @@ struct TRowCursor
  * The spread: the year and school lines, the series and number, the name
  * over two lines with its gender ending, the subjects with their marks in
  * words on both pages, the state final attestation rows and the average.
- * The same routine draws the preview (dtScreen) and the printed sheet
- * (dtPrinter); only the millimetre conversion differs.
+ * The same routine draws the preview and the printed sheet; only the
+ * device's millimetre conversion differs.
  *
  * A subject name with "*" takes two rows. When the left page has no row
  * left for a subject, that subject and the rest of the left page's range go
  * over to the right page, which starts with them; the right page and the
  * attestation block print every entry they have.
  */
-TSpreadOutcome ComposeSpread(QPainter &canvas, TDrawTarget target, const TSpreadInput &input);
+TSpreadOutcome ComposeSpread(QPainter &canvas, const TMmDevice &device, const TSpreadInput &input);
 
 /// The year of graduation and the school lines of the current grade.
-void ComposeCommonBlock(QPainter &canvas, TDrawTarget target, const TLayout &layout, const TFontSet &fonts,
+void ComposeCommonBlock(QPainter &canvas, const TMmDevice &device, const TLayout &layout, const TFontSet &fonts,
                         const TCommonData &common, int currentGrade);
 
 /// Everything the back side is composed from: the in-place fields' texts,
@@ -89,7 +89,20 @@ struct TBackSideInput
 /// The back side: electives, the award lines, the director, the
 /// registration number and the issue date, with the endings of the gender
 /// chosen on the preview.
-void ComposeBackSide(QPainter &canvas, TDrawTarget target, const TBackSideInput &input);
+void ComposeBackSide(QPainter &canvas, const TMmDevice &device, const TBackSideInput &input);
+
+/// One side of one supplement as the composition draws it: the spread
+/// (Spread set) or the back side (Back set). The screen, the printer and
+/// every PDF compose a page through ComposePage.
+struct TPageContent
+{
+  const TSpreadInput *Spread = nullptr;
+  const TBackSideInput *Back = nullptr;
+};
+
+/// Composes the page's side; what a spread composition leaves behind is
+/// returned (nothing composed for the back side).
+TSpreadOutcome ComposePage(QPainter &canvas, const TMmDevice &device, const TPageContent &page);
 
 /// A memo's text as its lines: no line for an empty text, and a line break
 /// at the very end starts no further line ("a\n" is one line, "\n" one empty line).

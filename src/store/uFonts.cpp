@@ -1,9 +1,5 @@
 #include "uFonts.h"
 
-#include "render/MyCanvasUtils.h"
-
-#include <QPainter>
-
 TDtkFont::TDtkFont() : QFont(QStringLiteral("Times New Roman"))
 {
   setBold(true);
@@ -97,14 +93,6 @@ TDtkFont RegNumFont(const TDtkFont &backSideFont)
   TDtkFont font = backSideFont;
   font.setPointSize(10);
   return font;
-}
-
-void ApplyDtkFontMM(QPainter &canvas, TDrawTarget target, const TDtkFont &font)
-{
-  ApplyFontMM(canvas, target, font);
-  QPen pen = canvas.pen();
-  pen.setColor(font.Color);
-  canvas.setPen(pen);
 }
 
 TDtkFont *TFontSet::OfKind(int kind)

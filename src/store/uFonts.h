@@ -1,13 +1,9 @@
 #pragma once
 
-#include "render/MyCanvasUtils.h"
-
 #include <QColor>
 #include <QFont>
 #include <QFontDatabase>
 #include <QString>
-
-class QPainter;
 
 /**
  * A font of the printed supplement: "Times New Roman", bold, black, the
@@ -85,10 +81,6 @@ TDtkFont FioEndingFont(const TDtkFont &fioFont);
 /// The registration number on the back side: the face, style and colour of
 /// the back side font at 10 pt.
 TDtkFont RegNumFont(const TDtkFont &backSideFont);
-
-/// Applies the font as ApplyFontMM does and sets the painter's pen colour to
-/// the font's colour, keeping the pen's width and style.
-void ApplyDtkFontMM(QPainter &canvas, TDrawTarget target, const TDtkFont &font);
 
 /// The five fonts of the printed supplement, one of each kind.
 struct TFontSet

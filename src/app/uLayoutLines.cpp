@@ -1,0 +1,189 @@
+#include "uLayoutLines.h"
+
+#include "app/uAppStart.h"
+#include "app/uImgLine.h"
+#include "layout/uLayout.h"
+#include "render/MyCanvasUtils.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+TLayoutLines::TLayoutLines(TLayout &layout, const TMmDevice &screen, QWidget *preview)
+    : FLayout(layout), FScreen(screen), FPreview(preview)
+{
+}
+
+TLayoutLines::~TLayoutLines()
+{
+  // The images work on the layout's lines: they go while both still exist,
+  // before the preview they lie on would take them.
+  qDeleteAll(FFront + FBack);
+}
+
+void TLayoutLines::Create()
+{
+  if (!FImages.isEmpty())
+    return;
+  for (TLayoutLine *item : FLayout.Lines()) {
+    TImgLine *line = TImgLine::Create(item, FScreen, FPreview);
+    line->installEventFilter(this);
+    FImages.insert(item, line);
+    (item->Side() != 0 ? FBack : FFront).append(line);
+  }
+}
+
+bool TLayoutLines::LineVisible(const TLayoutLine *line) const
+{
+  const TImgLine *image = FImages.value(line);
+  return image && !image->isHidden();
+}
+
+namespace {
+
+bool BelongsToGrade(const TLayoutLine *line, int grade)
+{
+  return line->Grades() == 3 || line->Grades() == grade;
+}
+
+} // namespace
+
+void TLayoutLines::ShowFront(bool shown, int grade)
+{
+  for (TImgLine *line : std::as_const(FFront))
+    line->setVisible(shown && BelongsToGrade(line->Line(), grade));
+}
+
+void TLayoutLines::ShowBack(bool shown, int grade)
+{
+  for (TImgLine *line : std::as_const(FBack))
+    line->setVisible(shown && BelongsToGrade(line->Line(), grade));
+}
+
+void TLayoutLines::RepositionAll()
+{
+  for (TImgLine *line : FFront + FBack)
+    line->Reposition();
+}
+
+void TLayoutLines::SelectLine(TImgLine *line)
+{
+  for (TImgLine *each : FFront + FBack)
+    each->SetMarked(false);
+  FActive = line;
+  if (line) {
+    FPreview->setFocus();
+    line->SetMarked(true);
+  }
+}
+
+void TLayoutLines::Normalise()
+{
+  FLayout.LayoutToDialog();
+  FLayout.DialogToLayout();
+}
+
+void TLayoutLines::RecordMove(TImgLine *line, qint32 oldX, double oldY)
+{
+  FUndo.append({line, oldX, oldY});
+  Normalise();
+  emit lineMoved();
+}
+
+void TLayoutLines::Undo()
+{
+  if (FUndo.isEmpty())
+    return;
+  const TUndoEntry entry = FUndo.constLast();
+  entry.Line->Line()->SetX(entry.X);
+  entry.Line->Line()->SetY(entry.Y);
+  Normalise();
+  FUndo.removeLast();
+  emit moveUndone(FUndo.isEmpty());
+}
+
+bool TLayoutLines::eventFilter(QObject *watched, QEvent *event)
+{
+  if (auto *line = qobject_cast<TImgLine *>(watched)) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+        event->type() == QEvent::MouseButtonRelease)
+      return LineMouse(line, event);
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+bool TLayoutLines::LineMouse(TImgLine *line, QEvent *event)
+{
+  auto *mouse = static_cast<QMouseEvent *>(event);
+  const QPoint pos = mouse->position().toPoint();
+  switch (event->type()) {
+  case QEvent::MouseButtonPress:
+    SelectLine(line);
+    line->Dragging = mouse->button() == Qt::LeftButton;
+    if (line->Dragging)
+      FDrag = {pos, line->Line()->X(), line->Line()->Y()};
+    return true;
+  case QEvent::MouseMove:
+    if (line->Dragging && pos != FDrag.Mouse) {
+      // The mouse's place in the preview, less where it held the line.
+      if (!qobject_cast<TLinkedXImgLine *>(line))
+        line->Line()->SetX(RoundHalfEven((pos.x() + line->x() - FDrag.Mouse.x()) / FScreen.ScreenScaleX));
+      if (!qobject_cast<TLinkedYImgLine *>(line))
+        line->Line()->SetY(RoundHalfEven((pos.y() + line->y() - FDrag.Mouse.y() + 4) / FScreen.ScreenScaleY));
+    }
+    return true;
+  case QEvent::MouseButtonRelease: {
+    const bool moved = line->Dragging && (line->Line()->X() != FDrag.X || line->Line()->Y() != FDrag.Y);
+    line->Dragging = false;
+    if (moved)
+      RunGuarded(FPreview, [this, line] { RecordMove(line, FDrag.X, FDrag.Y); });
+    return true;
+  }
+  default:
+    return false;
+  }
+}
+
+bool TLayoutLines::KeyReleased(QKeyEvent *event)
+{
+  if (!FActive || event->isAutoRepeat())
+    return false;
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  const double step = modifiers == Qt::ControlModifier ? 0.2 : 1.0;
+  const bool linkedX = qobject_cast<TLinkedXImgLine *>(FActive);
+  const bool linkedY = qobject_cast<TLinkedYImgLine *>(FActive);
+  TLayoutLine *line = FActive->Line();
+  qint32 x = line->X();
+  double y = line->Y();
+  switch (event->key()) {
+  case Qt::Key_Left:
+    if (linkedX)
+      return false;
+    x -= 1;
+    break;
+  case Qt::Key_Right:
+    if (linkedX)
+      return false;
+    x += 1;
+    break;
+  case Qt::Key_Up:
+    if (linkedY)
+      return false;
+    y -= step;
+    break;
+  case Qt::Key_Down:
+    if (linkedY)
+      return false;
+    y += step;
+    break;
+  default:
+    return false;
+  }
+  const qint32 oldX = line->X();
+  const double oldY = line->Y();
+  line->SetX(x);
+  line->SetY(y);
+  TImgLine *active = FActive;
+  RunGuarded(FPreview, [this, active, oldX, oldY] { RecordMove(active, oldX, oldY); });
+  return true;
+}

@@ -1,0 +1,349 @@
+#include "uRibbon.h"
+
+#include "app/uIcons.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QAction *MakeAction(QObject *owner, const char *name, const QString &caption, const QString &hint,
+                    const QKeySequence &shortcut = {})
+{
+  auto *action = new QAction(caption, owner);
+  action->setObjectName(QString::fromLatin1(name));
+  action->setToolTip(hint);
+  action->setStatusTip(QString());
+  if (!shortcut.isEmpty())
+    action->setShortcut(shortcut);
+  return action;
+}
+
+QToolButton *BigButton(QAction *action, QWidget *parent)
+{
+  auto *button = new QToolButton(parent);
+  button->setDefaultAction(action);
+  button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  button->setIconSize(QSize(32, 32));
+  button->setMinimumWidth(84);
+  button->setAutoRaise(true);
+  button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  return button;
+}
+
+QToolButton *SmallButton(QAction *action, QWidget *parent)
+{
+  auto *button = new QToolButton(parent);
+  button->setDefaultAction(action);
+  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  button->setIconSize(QSize(16, 16));
+  button->setAutoRaise(true);
+  button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  return button;
+}
+
+QFrame *Divider(QWidget *parent)
+{
+  auto *line = new QFrame(parent);
+  line->setObjectName(QStringLiteral("RibbonDivider"));
+  line->setFrameShape(QFrame::VLine);
+  line->setFrameShadow(QFrame::Plain);
+  return line;
+}
+
+QHBoxLayout *PageLayout(QWidget *page)
+{
+  auto *layout = new QHBoxLayout(page);
+  layout->setContentsMargins(6, 3, 6, 3);
+  layout->setSpacing(4);
+  return layout;
+}
+
+} // namespace
+
+TMainActions TMainActions::Create(QWidget *owner)
+{
+  TMainActions a;
+
+  a.acImportFromExcel =
+      MakeAction(owner, "acImportFromExcel", QStringLiteral("Імпорт з MS Excel..."),
+                 QStringLiteral("Імпортувати дані з MS Excel..."), QKeySequence(QStringLiteral("Ctrl+O")));
+  a.acImportFromExcel->setIcon(RibbonImage(TRibbonImage::ImportFromExcel));
+
+  a.acBlankAppearance = MakeAction(owner, "acBlankAppearance", QStringLiteral("Показати бланк"),
+                                   QStringLiteral("Показати / Сховати бланк додатку"));
+  a.acBlankAppearance->setCheckable(true);
+  a.acBlankAppearance->setChecked(true);
+  a.acBlankAppearance->setIcon(RibbonImage(TRibbonImage::BlankAppearance));
+
+  a.acBlankSettings = MakeAction(owner, "acBlankSettings", QStringLiteral("Налаштувати макет бланку..."),
+                                 QStringLiteral("Налаштувати макет бланку..."));
+  a.acBlankSettings->setIcon(RibbonImage(TRibbonImage::BlankSettings));
+
+  a.acSharedData = MakeAction(owner, "acSharedData", QStringLiteral("Спільні дані..."),
+                              QStringLiteral("Редагування загальних для всіх учнів даних..."));
+  a.acSharedData->setCheckable(true);
+  a.acSharedData->setIcon(RibbonImage(TRibbonImage::SharedData));
+
+  a.acPrint = MakeAction(owner, "acPrint", QStringLiteral("Друк на поточний принтер"),
+                         QStringLiteral("Виведення на поточний принтер"), QKeySequence(QStringLiteral("Ctrl+P")));
+  a.acPrint->setIcon(RibbonImage(TRibbonImage::Print));
+  a.acPrint->setEnabled(false);
+
+  a.acSideSwitch = MakeAction(owner, "acSideSwitch", QStringLiteral("Перегорнути додаток"),
+                              QStringLiteral("Розворот з оцінками або задня сторона"));
+  a.acSideSwitch->setCheckable(true);
+  a.acSideSwitch->setIcon(RibbonImage(TRibbonImage::SideSwitch));
+
+  a.acSelectPrinter =
+      MakeAction(owner, "acSelectPrinter", QStringLiteral("Друк із вибором принтера..."),
+                 QStringLiteral("Друк після діалогу вибору принтера"), QKeySequence(QStringLiteral("Ctrl+Alt+P")));
+  a.acSelectPrinter->setIcon(RibbonImage(TRibbonImage::SelectPrinter));
+  a.acSelectPrinter->setEnabled(false);
+
+  a.acOpenTemplate = MakeAction(owner, "acOpenTemplate", QStringLiteral("Відкрити шаблон Excel..."),
+                                QStringLiteral("Відкрити шаблон Excel для введення/редагування даних..."));
+  a.acOpenTemplate->setIcon(RibbonImage(TRibbonImage::OpenTemplate));
+
+  a.acSetClass = MakeAction(owner, "acSetClass", QStringLiteral("Поточний клас"), QStringLiteral("Перемикання класу"));
+  a.acSetClass->setData(9);
+  a.acSetClass->setIcon(RibbonImage(TRibbonImage::Grade9));
+
+  a.acFonts = MakeAction(owner, "acFonts", QStringLiteral("Шрифти..."), QStringLiteral("Налаштування шрифтів..."));
+  a.acFonts->setIcon(RibbonImage(TRibbonImage::Fonts));
+
+  a.acHelp =
+      MakeAction(owner, "acHelp", QStringLiteral("Допомога..."), QStringLiteral("Більше допомоги в Інтернеті..."));
+  a.acHelp->setIcon(RibbonImage(TRibbonImage::Help));
+
+  a.acShowAbout =
+      MakeAction(owner, "acShowAbout", QStringLiteral("Про програму..."), QStringLiteral("Про програму..."));
+  a.acShowAbout->setIcon(RibbonImage(TRibbonImage::About));
+
+  a.acSaveBlankSettings = MakeAction(owner, "acSaveBlankSettings", QStringLiteral("Зберегти зміни макету"),
+                                     QStringLiteral("Зберегти зміни макету"), QKeySequence(QStringLiteral("Ctrl+S")));
+  a.acSaveBlankSettings->setIcon(RibbonImage(TRibbonImage::SaveBlankSettings));
+  a.acSaveBlankSettings->setEnabled(false);
+
+  a.acUndo = MakeAction(owner, "acUndo", QStringLiteral("Скасувати"), QStringLiteral("Скасувати останню зміну макета"),
+                        QKeySequence(QStringLiteral("Ctrl+Z")));
+  a.acUndo->setIcon(RibbonImage(TRibbonImage::Undo));
+  a.acUndo->setEnabled(false);
+
+  a.acCheckUpdate = MakeAction(
+      owner, "acCheckUpdate", QStringLiteral("Перевірити доступні оновлення зараз..."),
+      QStringLiteral("Перевірити наявність нової версії зараз!<p>Необхідно активне підключення до Інтернету"));
+  a.acCheckUpdate->setIcon(RibbonImage(TRibbonImage::CheckUpdate));
+
+  a.acOpenBackData = MakeAction(owner, "acOpenBackData", QStringLiteral("Відкрити дані задньої сторінки..."),
+                                QStringLiteral("Відкрити збережені дані задньої сторінки..."));
+  a.acOpenBackData->setIcon(RibbonImage(TRibbonImage::OpenBackData));
+  a.acOpenBackData->setEnabled(false);
+  a.acSaveBackData = MakeAction(owner, "acSaveBackData", QStringLiteral("Зберегти дані задньої сторінки..."),
+                                QStringLiteral("Зберегти дані задньої сторінки..."));
+  a.acSaveBackData->setIcon(RibbonImage(TRibbonImage::SaveBackData));
+  a.acSaveBackData->setEnabled(false);
+
+  // Shortcuts work wherever the focus is in the window.
+  owner->addActions(a.All());
+  return a;
+}
+
+QList<QAction *> TMainActions::All() const
+{
+  return {acImportFromExcel,
+          acBlankAppearance,
+          acBlankSettings,
+          acSharedData,
+          acPrint,
+          acSideSwitch,
+          acSelectPrinter,
+          acOpenTemplate,
+          acSetClass,
+          acFonts,
+          acHelp,
+          acShowAbout,
+          acSaveBlankSettings,
+          acUndo,
+          acCheckUpdate,
+          acOpenBackData,
+          acSaveBackData};
+}
+
+QWidget *TRibbon::AddPage(const char *name, const QString &caption)
+{
+  auto *page = new QWidget;
+  page->setObjectName(QString::fromLatin1(name));
+  addTab(page, caption);
+  return page;
+}
+
+TRibbon::TRibbon(const TMainActions &a, QMenu *printMenu, QWidget *parent) : QTabWidget(parent)
+{
+  setObjectName(QStringLiteral("sPageControl1"));
+  setFixedHeight(24 + 78);
+  setDocumentMode(false);
+
+  AddPage("tshFile", QStringLiteral("Файл        "));
+
+  QWidget *data = AddPage("tshData", QStringLiteral("Дані"));
+  {
+    QHBoxLayout *row = PageLayout(data);
+    row->addWidget(BigButton(a.acSharedData, data));
+    row->addWidget(Divider(data));
+    row->addWidget(BigButton(a.acOpenTemplate, data));
+    row->addWidget(BigButton(a.acImportFromExcel, data));
+    row->addWidget(Divider(data));
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    column->addWidget(SmallButton(a.acOpenBackData, data));
+    column->addWidget(SmallButton(a.acSaveBackData, data));
+    row->addLayout(column);
+    row->addStretch(1);
+  }
+
+  QWidget *view = AddPage("tshView", QStringLiteral("Вигляд"));
+  {
+    QHBoxLayout *row = PageLayout(view);
+    row->addWidget(BigButton(a.acBlankAppearance, view));
+    row->addWidget(BigButton(a.acSideSwitch, view));
+    row->addWidget(BigButton(a.acSetClass, view));
+    row->addStretch(1);
+  }
+
+  QWidget *maket = AddPage("tshMaket", QStringLiteral("Макет"));
+  {
+    QHBoxLayout *row = PageLayout(maket);
+    row->addWidget(BigButton(a.acBlankSettings, maket));
+    FFontsButton = BigButton(a.acFonts, maket);
+    FFontsButton->setObjectName(QStringLiteral("btnFonts"));
+    row->addWidget(FFontsButton);
+    QToolButton *undo = BigButton(a.acUndo, maket);
+    undo->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    undo->setMinimumWidth(44);
+    row->addWidget(undo);
+    row->addWidget(BigButton(a.acSaveBlankSettings, maket));
+    FModified = new QLabel(QStringLiteral("Зміни не збережені !"), maket);
+    FModified->setObjectName(QStringLiteral("lblModified"));
+    FModified->setToolTip(QStringLiteral("Зберегти зміни макету"));
+    FModified->setCursor(Qt::PointingHandCursor);
+    FModified->setVisible(false);
+    FModified->installEventFilter(this);
+    row->addWidget(FModified);
+    row->addStretch(1);
+  }
+
+  QWidget *print = AddPage("tshPrint", QStringLiteral("Друк"));
+  {
+    QHBoxLayout *row = PageLayout(print);
+    for (QAction *action : {a.acPrint, a.acSelectPrinter}) {
+      QToolButton *button = BigButton(action, print);
+      button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+      button->setMinimumWidth(230);
+      button->setMenu(printMenu);
+      button->setPopupMode(QToolButton::MenuButtonPopup);
+      row->addWidget(button);
+    }
+    row->addStretch(1);
+  }
+
+  QWidget *help = AddPage("tshHelp", QStringLiteral("Допомога"));
+  {
+    QHBoxLayout *row = PageLayout(help);
+    row->addWidget(BigButton(a.acHelp, help));
+    auto *updates = new QGroupBox(QStringLiteral("Доступні оновлення"), help);
+    updates->setObjectName(QStringLiteral("sGroupBox1"));
+    auto *group = new QHBoxLayout(updates);
+    group->setContentsMargins(6, 2, 6, 2);
+    auto *image = new QLabel(updates);
+    image->setObjectName(QStringLiteral("Image2"));
+    image->setPixmap(RibbonImage(TRibbonImage::CheckUpdate).pixmap(32, 32));
+    image->setToolTip(QStringLiteral(
+        "Для коректного заповнення додатків<br><u>напередодні</u> роздрукування <b>обов'язково перевірте наявність "
+        "нової версії</b> програми<br>та за необхідності <b>оновіть</b> її."));
+    group->addWidget(image);
+    auto *column = new QVBoxLayout;
+    auto *checkNow = new QToolButton(updates);
+    checkNow->setObjectName(QStringLiteral("sBitBtn2"));
+    checkNow->setText(QStringLiteral("Перевірити зараз..."));
+    checkNow->setToolTip(
+        QStringLiteral("Перевірити наявність нової версії зараз!<p>(Необхідно активне підключення до Інтернету)"));
+    connect(checkNow, &QToolButton::clicked, a.acCheckUpdate, &QAction::trigger);
+    column->addWidget(checkNow);
+    FAutoCheckUpdate = new QCheckBox(QStringLiteral("Перевіряти автоматично"), updates);
+    FAutoCheckUpdate->setObjectName(QStringLiteral("cbAutoCheckUpdate"));
+    FAutoCheckUpdate->setToolTip(QStringLiteral("Перевіряти наявність нової версії <b>при кожному старті програми "
+                                                "(рекомендується)</b><p>(Необхідно активне підключення до Інтернету)"));
+    FAutoCheckUpdate->setChecked(true);
+    connect(FAutoCheckUpdate, &QCheckBox::clicked, this, &TRibbon::autoCheckUpdateClicked);
+    column->addWidget(FAutoCheckUpdate);
+    group->addLayout(column);
+    row->addWidget(updates);
+    row->addWidget(BigButton(a.acShowAbout, help));
+    row->addStretch(1);
+  }
+
+  ShowPage(TRibbonPage::Data);
+  FLastPage = currentIndex();
+  tabBar()->installEventFilter(this);
+  connect(this, &QTabWidget::currentChanged, this, [this](int index) {
+    if (index == int(TRibbonPage::File)) {
+      // "Файл" is no page of its own: it drops the main menu down.
+      {
+        QSignalBlocker block(this);
+        setCurrentIndex(FLastPage);
+      }
+      RequestMainMenu();
+      return;
+    }
+    FLastPage = index;
+  });
+}
+
+void TRibbon::ShowPage(TRibbonPage page)
+{
+  if (currentIndex() != int(page))
+    setCurrentIndex(int(page));
+}
+
+TRibbonPage TRibbon::CurrentPage() const
+{
+  return TRibbonPage(currentIndex());
+}
+
+void TRibbon::SetModifiedNoticeVisible(bool visible)
+{
+  FModified->setVisible(visible);
+}
+
+void TRibbon::RequestMainMenu()
+{
+  const QRect tab = tabBar()->tabRect(int(TRibbonPage::File));
+  emit mainMenuRequested(tabBar()->mapToGlobal(tab.bottomLeft()));
+}
+
+bool TRibbon::eventFilter(QObject *watched, QEvent *event)
+{
+  if (watched == tabBar() && event->type() == QEvent::MouseButtonPress) {
+    auto *press = static_cast<QMouseEvent *>(event);
+    if (press->button() == Qt::LeftButton && tabBar()->tabAt(press->position().toPoint()) == int(TRibbonPage::File)) {
+      RequestMainMenu();
+      return true;
+    }
+  }
+  if (watched == FModified && event->type() == QEvent::MouseButtonRelease) {
+    // The notice shows only while there is something to save.
+    emit modifiedNoticeClicked();
+    return true;
+  }
+  return QTabWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "render/uCompose.h"
+
+#include <QString>
+
+class QPagedPaintDevice;
+class TLayout;
+
+/// The title of every print job, as the printer queue shows it.
+inline const QString PrintJobTitle = QStringLiteral("Орнавел 2012");
+
+/**
+ * What a print job prints on, as the job sees it: a paged device with a
+ * name. The windows hand over their printer through it; a PDF file is one
+ * as well (TPdfFileDevice).
+ */
+class TPrintDevice
+{
+public:
+  virtual ~TPrintDevice() = default;
+  /// The device the page is drawn on.
+  virtual QPagedPaintDevice &Paged() = 0;
+  /// Whether the device can take a job at all: an installed printer, or a
+  /// file to write.
+  virtual bool Usable() const = 0;
+  /// What messages call the device: the printer's name or the file's path.
+  virtual QString DisplayName() const = 0;
+  /// The printer queue's name; empty for a file.
+  virtual QString QueueName() const = 0;
+  /// Sets the title of the next job.
+  virtual void SetJobTitle(const QString &title) = 0;
+};
+
+/// Why a print job printed nothing.
+enum class TPrintFailure {
+  None,
+  NoPrinter,    ///< no usable printer: nothing started
+  CannotStart,  ///< the printer refused to start the document
+  CannotFinish, ///< the document could not be finished
+};
+
+/// What a print job did.
+struct TPrintResult
+{
+  TPrintFailure Failure = TPrintFailure::None;
+  /// The Ukrainian text for the user; empty when the page went out.
+  QString Message;
+  /// What the spread composition left behind (nothing for the back side).
+  TSpreadOutcome Outcome;
+
+  bool Printed() const { return Failure == TPrintFailure::None; }
+};
+
+/**
+ * Prints one side of one supplement as one page: the paper is set to the
+ * layout's page size standing upright and turned to landscape, the device's
+ * resolution and printing offsets are read, the job gets its title, and the
+ * page is composed through the same composition as the preview's. Nothing
+ * of the grey imitation is drawn.
+ */
+TPrintResult PrintPage(TPrintDevice &device, const TLayout &layout, const TPageContent &page);
