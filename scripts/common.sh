@@ -12,8 +12,9 @@ ORNAVEL_PACKAGES=(
   fonts-liberation2 fontconfig
 )
 
-# Only the tests: printed PDF files read back, and a private print queue.
-ORNAVEL_TEST_PACKAGES=(poppler-utils cups printer-driver-cups-pdf)
+# Only the tests: printed PDF files read back, a private print queue, and the
+# source format check.
+ORNAVEL_TEST_PACKAGES=(poppler-utils cups printer-driver-cups-pdf clang-format)
 
 ornavel_install_packages() {
   local missing=() pkg
@@ -34,6 +35,16 @@ ornavel_install_packages() {
   fi
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Every C++ source of the project as clang-format would leave it; names the
+# files that differ and fails when there are any.
+ornavel_check_format() {
+  local files
+  mapfile -t files < <(cd "$ORNAVEL_ROOT" && git ls-files -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' \
+    'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp' 'fuzz/*.h' 2>/dev/null || find src tests bench -name '*.cpp' -o -name '*.h')
+  [ ${#files[@]} -eq 0 ] && return 0
+  (cd "$ORNAVEL_ROOT" && clang-format --dry-run --Werror "${files[@]}")
 }
 
 ornavel_build() {

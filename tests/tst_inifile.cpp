@@ -5,6 +5,7 @@
 #include "store/uIniFile.h"
 
 #include "TestFiles.h"
+#include "TestFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,11 +15,6 @@
 #include <QTest>
 
 namespace {
-
-QLocale LocaleNamed(const QString &name)
-{
-  return name == QLatin1String("C") ? QLocale::c() : QLocale(name);
-}
 
 const QString Default = QStringLiteral("<default>");
 
@@ -43,10 +39,9 @@ class TestIniFile : public QObject
 {
   Q_OBJECT
 
-  QTemporaryDir *FDir = nullptr;
-  QLocale FSavedLocale;
+  TTestFolder FDir;
 
-  QString Path(const QString &name) const { return FDir->filePath(name); }
+  QString Path(const QString &name) const { return FDir.Path(name); }
 
   /// A file holding one key K in section S with the given value bytes.
   QString OneValue(const QByteArray &value)
@@ -57,20 +52,9 @@ class TestIniFile : public QObject
   }
 
 private slots:
-  void initTestCase() { FSavedLocale = QLocale(); }
+  void init() { QVERIFY(FDir.Init()); }
 
-  void init()
-  {
-    FDir = new QTemporaryDir;
-    QVERIFY(FDir->isValid());
-  }
-
-  void cleanup()
-  {
-    QLocale::setDefault(FSavedLocale);
-    delete FDir;
-    FDir = nullptr;
-  }
+  void cleanup() { FDir.Cleanup(); }
 
   void lookup_data()
   {
@@ -354,7 +338,7 @@ private slots:
 
   void valueForms()
   {
-    QLocale::setDefault(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
+    QLocale::setDefault(UkrainianLocale());
     const QString path = Path(QStringLiteral("forms.ini"));
     TIniFile ini(path);
     ini.WriteBool(QStringLiteral("S"), QStringLiteral("On"), true);
@@ -421,8 +405,7 @@ private slots:
       path = Path(QString(251, QLatin1Char('a')) + QStringLiteral(".ini"));
       WriteBytes(path, old);
     }
-    const QStringList filesBefore =
-        QDir(FDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QStringList filesBefore = QDir(FDir.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
     TIniFile ini(path);
     ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new"));
@@ -433,7 +416,7 @@ private slots:
       message = e.message();
     }
     QCOMPARE(message, QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(path));
-    QCOMPARE(QDir(FDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), filesBefore);
+    QCOMPARE(QDir(FDir.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), filesBefore);
     if (setup == QLatin1String("longName"))
       QCOMPARE(ReadBytes(path), old);
     else if (setup == QLatin1String("parentIsFile"))

@@ -7,6 +7,7 @@
 #include "store/uMmUnits.h"
 
 #include "TestFiles.h"
+#include "TestFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,7 +155,7 @@ QByteArray DefaultFileBytes()
 
 QLocale CommaLocale()
 {
-  return QLocale(QLocale::Ukrainian, QLocale::Ukraine);
+  return UkrainianLocale();
 }
 
 QLocale LocaleWithSeparator(const QString &separator)
@@ -200,10 +201,9 @@ class TestLayout : public QObject
 {
   Q_OBJECT
 
-  QTemporaryDir *FDir = nullptr;
-  QLocale FSavedLocale;
+  TTestFolder FDir;
 
-  QString Path(const QString &name) const { return FDir->filePath(name); }
+  QString Path(const QString &name) const { return FDir.Path(name); }
 
   QString FileWith(const QByteArray &text)
   {
@@ -213,21 +213,13 @@ class TestLayout : public QObject
   }
 
 private slots:
-  void initTestCase() { FSavedLocale = QLocale(); }
-
   void init()
   {
+    QVERIFY(FDir.Init());
     QLocale::setDefault(CommaLocale());
-    FDir = new QTemporaryDir;
-    QVERIFY(FDir->isValid());
   }
 
-  void cleanup()
-  {
-    QLocale::setDefault(FSavedLocale);
-    delete FDir;
-    FDir = nullptr;
-  }
+  void cleanup() { FDir.Cleanup(); }
 
   void itemTable_data()
   {
@@ -664,7 +656,7 @@ private slots:
     }
     QCOMPARE(message, QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(path));
     QCOMPARE(ReadBytes(oldPath), old);
-    QCOMPARE(QDir(FDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 1);
+    QCOMPARE(QDir(FDir.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 1);
   }
 };
 

@@ -10,6 +10,7 @@
 #include "store/uSettings.h"
 #include "web/CommonNetUtils.h"
 
+#include "TestFixture.h"
 #include "TestSupport.h"
 
 #include <QAction>
@@ -67,7 +68,7 @@ private slots:
 
   void init()
   {
-    QLocale::setDefault(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
+    QLocale::setDefault(UkrainianLocale());
     FFolder = std::make_unique<QTemporaryDir>();
     ResetWindowTest(*FFolder);
     FMain = std::make_unique<TMainF>();

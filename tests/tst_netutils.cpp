@@ -6,6 +6,7 @@
 #include "web/CommonNetUtils.h"
 
 #include "TestFiles.h"
+#include "TestLoopbackSite.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,72 +24,6 @@
 #include <memory>
 
 namespace {
-
-/// A complete response with a Content-Length, announcing that the connection
-/// closes after it.
-QByteArray HttpResponse(int status, const QByteArray &body, const QByteArray &headers = {})
-{
-  return "HTTP/1.1 " + QByteArray::number(status) + " Canned\r\nContent-Length: " + QByteArray::number(body.size()) +
-         "\r\nConnection: close\r\n" + headers + "\r\n" + body;
-}
-
-/// An HTTP server on 127.0.0.1 that answers each path with canned bytes,
-/// written as they are, and then closes the connection or holds it open.
-class TLoopbackServer
-{
-public:
-  TLoopbackServer()
-  {
-    QObject::connect(&FServer, &QTcpServer::newConnection, &FServer, [this] { Accept(); });
-  }
-
-  bool Start() { return FServer.listen(QHostAddress::LocalHost); }
-  QString Base() const { return QStringLiteral("http://127.0.0.1:%1").arg(FServer.serverPort()); }
-
-  void Answer(const QByteArray &path, const QByteArray &response, bool holdOpen = false)
-  {
-    FRoutes.insert(path, {response, holdOpen});
-  }
-  /// The connection is held open without a byte of answer.
-  void Stall(const QByteArray &path) { Answer(path, QByteArray(), true); }
-
-  /// The head of every request received, in order.
-  QList<QByteArray> Requests;
-  /// Whether the hourglass was up when each request arrived.
-  QList<bool> WaitCursorShown;
-
-private:
-  void Accept()
-  {
-    while (QTcpSocket *socket = FServer.nextPendingConnection()) {
-      auto buffer = std::make_shared<QByteArray>();
-      QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-        buffer->append(socket->readAll());
-        const qsizetype end = buffer->indexOf("\r\n\r\n");
-        if (end < 0)
-          return;
-        const QByteArray head = buffer->left(end);
-        buffer->clear();
-        Requests << head;
-        const QCursor *cursor = QGuiApplication::overrideCursor();
-        WaitCursorShown << (cursor && cursor->shape() == Qt::WaitCursor);
-        const QByteArray path = head.left(head.indexOf("\r\n")).split(' ').value(1);
-        const TRoute route = FRoutes.value(path, {HttpResponse(404, "not here"), false});
-        socket->write(route.Bytes);
-        if (!route.HoldOpen)
-          socket->disconnectFromHost();
-      });
-    }
-  }
-
-  struct TRoute
-  {
-    QByteArray Bytes;
-    bool HoldOpen = false;
-  };
-  QTcpServer FServer;
-  QHash<QByteArray, TRoute> FRoutes;
-};
 
 QByteArray AllByteValues()
 {
@@ -116,11 +51,11 @@ class TestNetUtils : public QObject
 {
   Q_OBJECT
 
-  std::unique_ptr<TLoopbackServer> FServer;
+  std::unique_ptr<TLoopbackSite> FServer;
   std::unique_ptr<QTemporaryDir> FDir;
 
   QString Target() const { return FDir->filePath(QStringLiteral("target.bin")); }
-  QString Address(const QByteArray &path) const { return FServer->Base() + QString::fromLatin1(path); }
+  QString Address(const QByteArray &path) const { return FServer->Base() + QString::fromLatin1(path.mid(1)); }
   QStringList FolderEntries() const
   {
     return QDir(FDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -140,7 +75,7 @@ class TestNetUtils : public QObject
 private slots:
   void init()
   {
-    FServer = std::make_unique<TLoopbackServer>();
+    FServer = std::make_unique<TLoopbackSite>();
     QVERIFY(FServer->Start());
     FDir = std::make_unique<QTemporaryDir>();
     QVERIFY(FDir->isValid());

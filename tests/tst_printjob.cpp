@@ -3,6 +3,7 @@
 // millimetres against the layout, the page size, the questions before
 // printing, the move to the next pupil, and the refusal without a printer.
 
+#include "TestFixture.h"
 #include "TestPdfText.h"
 #include "web/CommonNetUtils.h"
 
@@ -472,7 +473,7 @@ private slots:
     qputenv("CUPS_SERVER", QByteArray(QDir::tempPath().toLocal8Bit() + "/ornavel-no-such-dir/cups.sock"));
     if (!PdfText::ToolsAvailable())
       QSKIP("pdftotext and pdfinfo (poppler-utils) are needed");
-    QLocale::setDefault(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
+    QLocale::setDefault(UkrainianLocale());
     ApplySkin(*qApp);
     Dialogs::setScripted(true);
     // The start-up update check asks a closed port on this machine, nothing outside.

@@ -7,6 +7,7 @@
 // Needs root (cupsd runs its filters as the lp user and must own its
 // folders) and the cups and printer-driver-cups-pdf packages.
 
+#include "TestFixture.h"
 #include "TestPdfText.h"
 #include "web/CommonNetUtils.h"
 
@@ -245,7 +246,7 @@ private slots:
     const TRun defaulted = RunCups(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QStringLiteral("blank")});
     QVERIFY2(defaulted.ExitCode == 0, qPrintable(defaulted.Output));
 
-    QLocale::setDefault(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
+    QLocale::setDefault(UkrainianLocale());
     ApplySkin(*qApp);
     Dialogs::setScripted(true);
     // The start-up update check asks a closed port on this machine, nothing outside.

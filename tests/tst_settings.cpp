@@ -9,6 +9,7 @@
 #include "store/uSettings.h"
 
 #include "TestFiles.h"
+#include "TestFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -151,33 +152,27 @@ class TestSettings : public QObject
 {
   Q_OBJECT
 
-  QTemporaryDir FDir;
-  QLocale FSavedLocale;
+  TTestFolder FDir;
 
-  QString Path(const QString &name) const { return FDir.filePath(name); }
+  QString Path(const QString &name) const { return FDir.Path(name); }
   QString DatPath() const { return Path(QStringLiteral("common.dat")); }
   QString PlainPath() const { return Path(QStringLiteral("common.ini")); }
 
   /// True when no plain copy (a file named common.ini) is in the folder.
   bool NoPlainCopy() const { return !QFileInfo(PlainPath()).isFile(); }
 
-  void UseUkrainianLocale() { QLocale::setDefault(QLocale(QLocale::Ukrainian, QLocale::Ukraine)); }
+  void UseUkrainianLocale() { QLocale::setDefault(UkrainianLocale()); }
 
 private slots:
   void init()
   {
-    QVERIFY(FDir.isValid());
-    for (const QString &name : QDir(FDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-      const QString path = Path(name);
-      QVERIFY(QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path));
-    }
-    SetProgramFolderOverride(FDir.path());
-    FSavedLocale = QLocale();
+    QVERIFY(FDir.Init());
+    SetProgramFolderOverride(FDir.Path());
   }
 
   void cleanup()
   {
-    QLocale::setDefault(FSavedLocale);
+    FDir.Cleanup();
     SetProgramFolderOverride(QString());
   }
 
@@ -549,13 +544,13 @@ private slots:
       oldDat = ReadBytes(DatPath());
       QVERIFY(!oldDat.isEmpty());
     }
-    QString folder = FDir.path();
+    QString folder = FDir.Path();
     if (obstacle.isEmpty()) {
       folder = Path(QStringLiteral("regular file"));
       WriteBytes(folder, "not a folder");
       SetProgramFolderOverride(folder);
     } else {
-      QVERIFY(QDir(FDir.path()).mkdir(obstacle));
+      QVERIFY(QDir(FDir.Path()).mkdir(obstacle));
     }
     const QString expected = message.arg(QDir::toNativeSeparators(folder + QLatin1Char('/')));
 
@@ -575,7 +570,7 @@ private slots:
     if (oldSettings)
       QCOMPARE(ReadBytes(DatPath()), oldDat);
     // Nothing else is left in the folder (a temporary file, say).
-    QCOMPARE(QDir(FDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), entriesAfter);
+    QCOMPARE(QDir(FDir.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), entriesAfter);
   }
 
   void failedLoad_data()
@@ -596,8 +591,8 @@ private slots:
       WriteBytes(PlainPath(), SomeIniText);
     else
       WriteSettingsFile(FilledSettings());
-    QVERIFY(QDir(FDir.path()).mkdir(obstacle));
-    const QString expected = message.arg(QDir::toNativeSeparators(FDir.path() + QLatin1Char('/')));
+    QVERIFY(QDir(FDir.Path()).mkdir(obstacle));
+    const QString expected = message.arg(QDir::toNativeSeparators(FDir.Path() + QLatin1Char('/')));
 
     try {
       ReadSettingsFile();

@@ -6,13 +6,17 @@
 #include "render/uWording.h"
 #include "store/uMmUnits.h"
 
+#include "TestFixture.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
-const QList<QLocale> BothLocales{QLocale(QLocale::Ukrainian, QLocale::Ukraine), QLocale::c()};
+const QList<QLocale> BothLocales{UkrainianLocale(), QLocale::c()};
 
 } // namespace
 
@@ -22,11 +26,11 @@ class TestWording : public QObject
 {
   Q_OBJECT
 
-  QLocale FSavedLocale;
+  std::optional<TSavedLocale> FLocale;
 
 private slots:
-  void init() { FSavedLocale = QLocale(); }
-  void cleanup() { QLocale::setDefault(FSavedLocale); }
+  void init() { FLocale.emplace(); }
+  void cleanup() { FLocale.reset(); }
 
   void markWordsTable()
   {

@@ -6,6 +6,7 @@
 #include "app/uIcons.h"
 #include "app/uImgLine.h"
 #include "app/uLayoutLines.h"
+#include "app/uPreviewFields.h"
 #include "app/uPreviewImage.h"
 #include "app/uPrinterDevice.h"
 #include "app/uRibbon.h"
@@ -98,13 +99,14 @@ TMainF::TMainF(QWidget *parent) : QMainWindow(parent)
   clientLayout->setContentsMargins(0, 0, 0, 0);
   clientLayout->setSpacing(0);
   setCentralWidget(client);
-  FRibbon = new TRibbon(FActions, PrintMenu, client);
+  FRibbon = new TRibbon(FActions, FMenus.PrintMenu, client);
   clientLayout->addWidget(FRibbon);
   connect(FRibbon, &TRibbon::mainMenuRequested, this, &TMainF::PopupMainMenu);
   connect(FRibbon, &TRibbon::modifiedNoticeClicked, FActions.acSaveBlankSettings, &QAction::trigger);
   connect(FRibbon, &TRibbon::autoCheckUpdateClicked, this, [this] { RunGuarded(this, [this] { SaveSettings(); }); });
   CreatePanels();
-  CreateInputFields();
+  FFields = new TPreviewFields(PanelPreview);
+  connect(FFields, &TPreviewFields::genderChanged, this, [this] { RunGuarded(this, [this] { rgGenderClick(); }); });
   CreateStatusBar();
 
   FLayoutLines = std::make_unique<TLayoutLines>(Layout, FScreen, PanelPreview);
@@ -170,70 +172,19 @@ void TMainF::ConnectActions()
 
 void TMainF::CreateMenus()
 {
-  MainMenu = new TTitledMenu(ApplicationTitle(), this);
-  MainMenu->setObjectName(QStringLiteral("MainMenu"));
-  MainMenu->setToolTipsVisible(true);
-  MainMenu->addAction(FActions.acSharedData);
-  MainMenu->addSeparator();
-  MainMenu->addAction(FActions.acOpenTemplate);
-  MainMenu->addAction(FActions.acImportFromExcel);
-  MainMenu->addAction(FActions.acBlankSettings);
-  QMenu *printSub = MainMenu->addMenu(QStringLiteral("Друк"));
-  printSub->setObjectName(QStringLiteral("N10"));
-  printSub->addAction(FActions.acPrint);
-  printSub->addAction(FActions.acSelectPrinter);
-  MainMenu->addSeparator();
-  MainMenu->addAction(FActions.acHelp);
-  MainMenu->addAction(FActions.acCheckUpdate);
-  MainMenu->addAction(FActions.acShowAbout);
-  MainMenu->addSeparator();
-  N9 = MainMenu->addAction(QStringLiteral("Вихід"));
-  N9->setObjectName(QStringLiteral("N9"));
-  connect(N9, &QAction::triggered, this, &TMainF::N9Click);
-
-  PrintMenu = new QMenu(this);
-  PrintMenu->setObjectName(QStringLiteral("PrintMenu"));
-  PrintMenu->addAction(FActions.acPrint);
-  PrintMenu->addAction(FActions.acSelectPrinter);
-  PrintMenu->setDefaultAction(FActions.acPrint);
-
-  MainPopupMenu = new QMenu(this);
-  MainPopupMenu->setObjectName(QStringLiteral("MainPopupMenu"));
-  MainPopupMenu->addAction(FActions.acUndo);
-  MainPopupMenu->addSeparator();
-  mAllowDopBottomRow = MainPopupMenu->addAction(QStringLiteral("Використовувати місце знизу лівої сторінки"));
-  mAllowDopBottomRow->setObjectName(QStringLiteral("mAllowDopBottomRow"));
-  mAllowDopBottomRow->setCheckable(true);
-  mAllowDopTopRow = MainPopupMenu->addAction(QStringLiteral("Використовувати місце зверху правої сторінки"));
-  mAllowDopTopRow->setObjectName(QStringLiteral("mAllowDopTopRow"));
-  mAllowDopTopRow->setCheckable(true);
-  FontsMenu = new QMenu(this);
-  FontsMenu->setObjectName(QStringLiteral("FontsMenu"));
-  auto fontItem = [this](const char *name, int kind, const QString &caption) {
-    QAction *item = FontsMenu->addAction(caption);
-    item->setObjectName(QString::fromLatin1(name));
-    item->setData(kind);
-    connect(item, &QAction::triggered, this, [this, kind] { RunGuarded(this, [this, kind] { EditFont(kind); }); });
-  };
-  fontItem("N5", fkSeriaNumb, QStringLiteral("Серія та номер документа..."));
-  fontItem("mFont", fkFIO, QStringLiteral("Прізвище, ім'я та по батькові..."));
-  fontItem("N3", fkSchool, QStringLiteral("Назва навчального закладу..."));
-  fontItem("N4", fkSubjMark, QStringLiteral("Предмети та оцінки..."));
-  FontsMenu->addSeparator()->setObjectName(QStringLiteral("N7"));
-  fontItem("N6", fkBackSide, QStringLiteral("Задня сторінка..."));
-  FontsMenu->addSeparator()->setObjectName(QStringLiteral("N8"));
-  mDefaultFonts = FontsMenu->addAction(QStringLiteral("Повернути всі шрифти за замовчуванням"));
-  mDefaultFonts->setObjectName(QStringLiteral("mDefaultFonts"));
-  mDefaultFonts->setData(fkResetAll);
-  connect(mDefaultFonts, &QAction::triggered, this, [this] { RunGuarded(this, [this] { ApplyFont(fkResetAll); }); });
-
-  for (QAction *option : {mAllowDopBottomRow, mAllowDopTopRow})
+  FMenus = TMainMenus::Create(FActions, this);
+  connect(FMenus.N9, &QAction::triggered, this, &TMainF::N9Click);
+  connect(FMenus.FontsMenu, &QMenu::triggered, this, [this](QAction *item) {
+    const int kind = item->data().toInt();
+    RunGuarded(this, [this, kind] { kind == fkResetAll ? ApplyFont(fkResetAll) : EditFont(kind); });
+  });
+  for (QAction *option : {FMenus.mAllowDopBottomRow, FMenus.mAllowDopTopRow})
     connect(option, &QAction::triggered, this, [this] { RunGuarded(this, [this] { RedrawContent(); }); });
 }
 
 void TMainF::PopupMainMenu(const QPoint &globalPos)
 {
-  MainMenu->popup(globalPos);
+  FMenus.MainMenu->popup(globalPos);
 }
 
 void TMainF::CreatePanels()
@@ -280,7 +231,7 @@ void TMainF::CreatePanels()
   connect(ImgPreview, &TPreviewImage::clicked, this, [this] { RunGuarded(this, [this] { ImgPreviewClick(); }); });
   connect(ImgPreview, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
     if (!BackSideShown())
-      MainPopupMenu->popup(ImgPreview->mapToGlobal(pos));
+      FMenus.MainPopupMenu->popup(ImgPreview->mapToGlobal(pos));
   });
 
   PanelRight = new QWidget(body);
@@ -312,58 +263,6 @@ void TMainF::CreatePanels()
   SharedDataPanel->hide();
   connect(SharedDataPanel->btnOK, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnOKClick(); }); });
   connect(SharedDataPanel->btnCancel, &QPushButton::clicked, FActions.acSharedData, &QAction::trigger);
-}
-
-void TMainF::CreateInputFields()
-{
-  QFont fieldFont(QStringLiteral("Times New Roman"));
-  fieldFont.setBold(true);
-  fieldFont.setItalic(true);
-  fieldFont.setPixelSize(16);
-  QPalette silver = palette();
-  silver.setColor(QPalette::Base, QColor(192, 192, 192));
-
-  auto makeEdit = [&](QLineEdit *&edit, const char *name, int width) {
-    edit = new QLineEdit(PanelPreview);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setFont(fieldFont);
-    edit->setPalette(silver);
-    edit->resize(width, 27);
-    edit->hide();
-  };
-  auto makeMemo = [&](QPlainTextEdit *&memo, const char *name, int width) {
-    memo = new QPlainTextEdit(PanelPreview);
-    memo->setObjectName(QString::fromLatin1(name));
-    memo->setFont(fieldFont);
-    memo->setPalette(silver);
-    memo->resize(width, 105);
-    memo->hide();
-  };
-  makeEdit(edGet, "edGet", 273);
-  makeMemo(mmFacults, "mmFacults", 361);
-  makeEdit(edAward, "edAward", 217);
-  makeEdit(edMedal, "edMedal", 193);
-  makeEdit(edRegNum, "edRegNum", 153);
-  makeMemo(mmDPA, "mmDPA", 361);
-  makeEdit(edDirector, "edDirector", 249);
-
-  rgGender = new QGroupBox(QStringLiteral("Стать "), PanelPreview);
-  rgGender->setObjectName(QStringLiteral("rgGender"));
-  rgGender->setGeometry(440, 184, 105, 73);
-  auto *genders = new QVBoxLayout(rgGender);
-  rgGenderMale = new QRadioButton(QStringLiteral("чоловіча"), rgGender);
-  rgGenderMale->setObjectName(QStringLiteral("rgGenderMale"));
-  rgGenderFemale = new QRadioButton(QStringLiteral("жіноча"), rgGender);
-  rgGenderFemale->setObjectName(QStringLiteral("rgGenderFemale"));
-  genders->addWidget(rgGenderMale);
-  genders->addWidget(rgGenderFemale);
-  rgGenderMale->setChecked(true);
-  for (QRadioButton *item : {rgGenderMale, rgGenderFemale})
-    connect(item, &QRadioButton::toggled, this, [this](bool on) {
-      if (on)
-        RunGuarded(this, [this] { rgGenderClick(); });
-    });
-  rgGender->hide();
 }
 
 void TMainF::CreateStatusBar()
@@ -459,19 +358,7 @@ void TMainF::ApplyZoom()
 {
   SizePreviewToPage();
 
-  // The in-place fields keep the printed size of their text.
-  const double zoom = FScreen.ZoomFactor;
-  auto pointSize = [zoom](double points) { return qMax(1, RoundHalfEven(zoom * points)); };
-  for (QWidget *field : std::initializer_list<QWidget *>{mmFacults, mmDPA, edGet, edAward, edMedal}) {
-    QFont f = field->font();
-    f.setPointSize(pointSize(12));
-    field->setFont(f);
-  }
-  QFont regNum = edRegNum->font();
-  regNum.setPointSize(pointSize(10));
-  edRegNum->setFont(regNum);
-  mmFacults->resize(RoundHalfEven(zoom * 361), RoundHalfEven(zoom * 105));
-  mmDPA->resize(RoundHalfEven(zoom * 370), RoundHalfEven(zoom * 105));
+  FFields->ApplyZoom(FScreen.ZoomFactor);
   FLayoutLines->RepositionAll();
 }
 
@@ -498,23 +385,8 @@ void TMainF::RedrawBlankImitation()
       ::RedrawBlankImitation(ImgBlank->picture(), FScreen, Layout, CurrentGrade, BackSideShown());
   if (!BackSideShown())
     ShowFrontLines(FActions.acBlankAppearance->isChecked());
-  PlaceInputFields(places);
+  FFields->Place(places);
   ImgBlank->update();
-}
-
-void TMainF::PlaceInputFields(const TFieldPlaces &places)
-{
-  auto place = [](QWidget *field, const std::optional<QPoint> &at) {
-    if (at)
-      field->move(*at);
-  };
-  place(mmFacults, places.mmFacults);
-  place(edGet, places.edGet);
-  place(edMedal, places.edMedal);
-  place(edAward, places.edAward);
-  place(edDirector, places.edDirector);
-  place(edRegNum, places.edRegNum);
-  place(mmDPA, places.mmDPA);
 }
 
 TSpreadInput TMainF::SpreadInput() const
@@ -526,20 +398,21 @@ TSpreadInput TMainF::SpreadInput() const
                       SelectedPupil(),
                       SubjectNames,
                       DpaSubjectNames,
-                      mAllowDopBottomRow->isChecked(),
-                      mAllowDopTopRow->isChecked()};
+                      FMenus.mAllowDopBottomRow->isChecked(),
+                      FMenus.mAllowDopTopRow->isChecked()};
 }
 
 TBackSideInput TMainF::BackInput() const
 {
   TBackSideInput input{Layout, Fonts, CurrentGrade};
-  input.Facults = MemoLines(mmFacults->toPlainText());
-  input.Get = edGet->text();
-  input.Award = edAward->text();
-  input.Medal = edMedal->text();
-  input.Director = edDirector->text();
-  input.RegNum = edRegNum->text();
-  input.GenderIndex = rgGenderMale->isChecked() ? 0 : (rgGenderFemale->isChecked() ? 1 : -1);
+  const TBackData data = FFields->BackData();
+  input.Facults = data.Facults;
+  input.Get = data.Get;
+  input.Award = data.Award;
+  input.Medal = data.Medal;
+  input.Director = data.Director;
+  input.RegNum = data.RegNum;
+  input.GenderIndex = FFields->GenderIndex();
   input.IssueDate = IssueDate();
   return input;
 }
@@ -568,7 +441,7 @@ void TMainF::RedrawContent()
     TakeOutcome(ComposePage(canvas, FScreen, VisiblePage(spread, back)));
   }
   ImgPreview->update();
-  rgGender->setVisible(BackSideShown());
+  FFields->ShowGender(BackSideShown());
 }
 
 void TMainF::ShowBackLines()
@@ -671,9 +544,7 @@ void TMainF::InitLayout()
 {
   FLayoutLines->Create();
   // The in-place fields lie over the lines.
-  for (QWidget *field :
-       std::initializer_list<QWidget *>{edGet, mmFacults, edAward, edMedal, edRegNum, mmDPA, edDirector, rgGender})
-    field->raise();
+  FFields->Raise();
   const QString fileName = Layout.LayoutFileName();
   if (!fileName.isEmpty() && QFileInfo::exists(fileName)) {
     Layout.LoadLayoutFile(fileName);
@@ -697,28 +568,16 @@ void TMainF::ImgPreviewClick()
   FLayoutLines->SelectLine(nullptr);
   if (BackSideShown()) {
     ImgPreviewTag = -ImgPreviewTag;
-    const QList<QWidget *> fields{mmFacults, edGet, edAward, edDirector, edRegNum};
-    if (ImgPreviewTag > 0) {
-      for (QWidget *field : fields)
-        field->show();
-      edMedal->setVisible(CurrentGrade == 2);
-      mmFacults->setFocus();
-    } else {
-      for (QWidget *field : fields)
-        field->hide();
-      edMedal->hide();
+    FFields->ShowBackFields(ImgPreviewTag > 0, CurrentGrade);
+    if (ImgPreviewTag < 0)
       RedrawContent();
-    }
   } else if (DpaState != 0) {
     ImgPreviewTag = -ImgPreviewTag;
-    if (ImgPreviewTag > 0) {
-      mmDPA->show();
-      mmDPA->setFocus();
-    } else {
-      mmDPA->hide();
+    FFields->ShowDpaMemo(ImgPreviewTag > 0);
+    if (ImgPreviewTag < 0) {
       const int row = lbPupils->currentRow();
       if (row >= 0 && row < Pupils.size())
-        Pupils[row].DpaMarks = MemoLines(mmDPA->toPlainText());
+        Pupils[row].DpaMarks = FFields->DpaLines();
       RedrawContent();
     }
   }
@@ -859,7 +718,7 @@ void TMainF::acSelectPrinterExecute()
 void TMainF::acFontsExecute()
 {
   QToolButton *button = FRibbon->FontsButton();
-  Dialogs::popupMenu(FontsMenu, button->mapToGlobal(QPoint(0, button->height())));
+  Dialogs::popupMenu(FMenus.FontsMenu, button->mapToGlobal(QPoint(0, button->height())));
 }
 
 void TMainF::EditFont(int kind)
@@ -899,14 +758,7 @@ void TMainF::acOpenBackDataExecute()
   OpenDlg.MustExist = false;
   if (!Dialogs::executeOpen(this, OpenDlg))
     return;
-  const TBackData data = ReadBackDataFile(OpenDlg.FileName);
-  // Every line ends with a line break, as lines added to a memo do.
-  mmFacults->setPlainText(data.Facults.join(QLatin1Char('\n')) + QLatin1Char('\n'));
-  edGet->setText(data.Get);
-  edMedal->setText(data.Medal);
-  edAward->setText(data.Award);
-  edDirector->setText(data.Director);
-  edRegNum->setText(data.RegNum);
+  FFields->SetBackData(ReadBackDataFile(OpenDlg.FileName));
   RedrawContent();
 }
 
@@ -917,19 +769,7 @@ void TMainF::acSaveBackDataExecute()
   SaveDlg.ConfirmOverwrite = false;
   if (!Dialogs::executeSave(this, SaveDlg))
     return;
-  WriteBackDataFile(SaveDlg.FileName, BackData());
-}
-
-TBackData TMainF::BackData() const
-{
-  TBackData data;
-  data.Facults = MemoLines(mmFacults->toPlainText());
-  data.Get = edGet->text();
-  data.Medal = edMedal->text();
-  data.Award = edAward->text();
-  data.Director = edDirector->text();
-  data.RegNum = edRegNum->text();
-  return data;
+  WriteBackDataFile(SaveDlg.FileName, FFields->BackData());
 }
 
 void TMainF::acSaveBlankSettingsExecute()
@@ -984,12 +824,11 @@ void TMainF::acSideSwitchExecute()
 {
   const bool back = BackSideShown();
   if (!back && ImgPreviewTag > 0) {
-    for (QWidget *field : std::initializer_list<QWidget *>{mmFacults, edGet, edAward, edMedal, edDirector, edRegNum})
-      field->hide();
+    FFields->ShowBackFields(false, CurrentGrade);
     ImgPreviewTag = -ImgPreviewTag;
   }
   if (back && ImgPreviewTag > 0) {
-    mmDPA->hide();
+    FFields->ShowDpaMemo(false);
     ImgPreviewTag = -ImgPreviewTag;
   }
   if (back) {
@@ -1247,7 +1086,7 @@ void TMainF::ApplyImportedWorkbook(const TClassWorkbook &book)
 
   if (book.Overflow) {
     TWaitCursor arrow(Qt::ArrowCursor);
-    Dialogs::popupMenu(MainPopupMenu, mapToGlobal(QPoint(width() / 2, height() / 2)));
+    Dialogs::popupMenu(FMenus.MainPopupMenu, mapToGlobal(QPoint(width() / 2, height() / 2)));
   }
 
   {

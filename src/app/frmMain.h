@@ -15,24 +15,20 @@
 
 #include <QMainWindow>
 
-class QGroupBox;
 class QKeyEvent;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QMenu;
-class QPlainTextEdit;
 class QPrinter;
-class QRadioButton;
 class QStatusBar;
 class TAboutBox;
 class TBlankSettingsF;
 class TImgLine;
 class TLayoutLines;
+class TPreviewFields;
 class TPreviewImage;
 class TSharedDataPanel;
 class TTitledMenu;
-struct TBackData;
 
 /**
  * The main window: the ribbon with its actions and menus, the pupil list,
@@ -128,8 +124,6 @@ public:
   void acOpenBackDataExecute();
   void acSaveBackDataExecute();
   static const QString BackDataFilter;
-  /// The back-side texts as the in-place fields hold them.
-  TBackData BackData() const;
   /// The unsaved-layout state: the save action, the red notice, the status bar.
   void SetLayoutModified(bool modified);
   bool LayoutModified() const;
@@ -178,11 +172,9 @@ private:
   void ConnectActions();
   void CreateMenus();
   void CreatePanels();
-  void CreateInputFields();
   void CreateStatusBar();
   void PopupMainMenu(const QPoint &globalPos);
   void ApplyImportedWorkbook(const TClassWorkbook &book);
-  void PlaceInputFields(const struct TFieldPlaces &places);
   /// Sizes the preview panel and its two images to the page at the current scale.
   QSize SizePreviewToPage();
   void SetZoom(double zoom);
@@ -203,15 +195,7 @@ private:
   TRibbon *FRibbon = nullptr;
   std::unique_ptr<TLayoutLines> FLayoutLines;
 
-  // Menus
-  TTitledMenu *MainMenu = nullptr;
-  QAction *N9 = nullptr; ///< "Вихід"
-  QMenu *PrintMenu = nullptr;
-  QMenu *MainPopupMenu = nullptr;
-  QMenu *FontsMenu = nullptr;
-  QAction *mDefaultFonts = nullptr;
-  QAction *mAllowDopBottomRow = nullptr;
-  QAction *mAllowDopTopRow = nullptr;
+  TMainMenus FMenus;
 
   // Panels
   QWidget *PanelLeft = nullptr;
@@ -229,17 +213,8 @@ private:
   /// The about box: made once at start-up after the layout dialog.
   TAboutBox *AboutBox = nullptr;
 
-  // In-place input fields of the preview
-  QLineEdit *edGet = nullptr;
-  QPlainTextEdit *mmFacults = nullptr;
-  QLineEdit *edAward = nullptr;
-  QLineEdit *edMedal = nullptr;
-  QLineEdit *edRegNum = nullptr;
-  QPlainTextEdit *mmDPA = nullptr;
-  QLineEdit *edDirector = nullptr;
-  QGroupBox *rgGender = nullptr;
-  QRadioButton *rgGenderMale = nullptr;
-  QRadioButton *rgGenderFemale = nullptr;
+  /// The input fields laid over the preview.
+  TPreviewFields *FFields = nullptr;
 
   // Status bar panels
   QStatusBar *sStatusBar = nullptr;

@@ -1,6 +1,9 @@
 #include "uRibbon.h"
 
+#include "app/uAppStart.h"
 #include "app/uIcons.h"
+#include "app/uTitledMenu.h"
+#include "store/uFonts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -177,6 +180,65 @@ QList<QAction *> TMainActions::All() const
           acCheckUpdate,
           acOpenBackData,
           acSaveBackData};
+}
+
+TMainMenus TMainMenus::Create(const TMainActions &a, QWidget *owner)
+{
+  TMainMenus m;
+  m.MainMenu = new TTitledMenu(ApplicationTitle(), owner);
+  m.MainMenu->setObjectName(QStringLiteral("MainMenu"));
+  m.MainMenu->setToolTipsVisible(true);
+  m.MainMenu->addAction(a.acSharedData);
+  m.MainMenu->addSeparator();
+  m.MainMenu->addAction(a.acOpenTemplate);
+  m.MainMenu->addAction(a.acImportFromExcel);
+  m.MainMenu->addAction(a.acBlankSettings);
+  QMenu *printSub = m.MainMenu->addMenu(QStringLiteral("Друк"));
+  printSub->setObjectName(QStringLiteral("N10"));
+  printSub->addAction(a.acPrint);
+  printSub->addAction(a.acSelectPrinter);
+  m.MainMenu->addSeparator();
+  m.MainMenu->addAction(a.acHelp);
+  m.MainMenu->addAction(a.acCheckUpdate);
+  m.MainMenu->addAction(a.acShowAbout);
+  m.MainMenu->addSeparator();
+  m.N9 = m.MainMenu->addAction(QStringLiteral("Вихід"));
+  m.N9->setObjectName(QStringLiteral("N9"));
+
+  m.PrintMenu = new QMenu(owner);
+  m.PrintMenu->setObjectName(QStringLiteral("PrintMenu"));
+  m.PrintMenu->addAction(a.acPrint);
+  m.PrintMenu->addAction(a.acSelectPrinter);
+  m.PrintMenu->setDefaultAction(a.acPrint);
+
+  m.MainPopupMenu = new QMenu(owner);
+  m.MainPopupMenu->setObjectName(QStringLiteral("MainPopupMenu"));
+  m.MainPopupMenu->addAction(a.acUndo);
+  m.MainPopupMenu->addSeparator();
+  m.mAllowDopBottomRow = m.MainPopupMenu->addAction(QStringLiteral("Використовувати місце знизу лівої сторінки"));
+  m.mAllowDopBottomRow->setObjectName(QStringLiteral("mAllowDopBottomRow"));
+  m.mAllowDopBottomRow->setCheckable(true);
+  m.mAllowDopTopRow = m.MainPopupMenu->addAction(QStringLiteral("Використовувати місце зверху правої сторінки"));
+  m.mAllowDopTopRow->setObjectName(QStringLiteral("mAllowDopTopRow"));
+  m.mAllowDopTopRow->setCheckable(true);
+  m.FontsMenu = new QMenu(owner);
+  m.FontsMenu->setObjectName(QStringLiteral("FontsMenu"));
+  auto fontItem = [&m](const char *name, int kind, const QString &caption) {
+    QAction *item = m.FontsMenu->addAction(caption);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setData(kind);
+  };
+  fontItem("N5", fkSeriaNumb, QStringLiteral("Серія та номер документа..."));
+  fontItem("mFont", fkFIO, QStringLiteral("Прізвище, ім'я та по батькові..."));
+  fontItem("N3", fkSchool, QStringLiteral("Назва навчального закладу..."));
+  fontItem("N4", fkSubjMark, QStringLiteral("Предмети та оцінки..."));
+  m.FontsMenu->addSeparator()->setObjectName(QStringLiteral("N7"));
+  fontItem("N6", fkBackSide, QStringLiteral("Задня сторінка..."));
+  m.FontsMenu->addSeparator()->setObjectName(QStringLiteral("N8"));
+  m.mDefaultFonts = m.FontsMenu->addAction(QStringLiteral("Повернути всі шрифти за замовчуванням"));
+  m.mDefaultFonts->setObjectName(QStringLiteral("mDefaultFonts"));
+  m.mDefaultFonts->setData(fkResetAll);
+  return m;
 }
 
 QWidget *TRibbon::AddPage(const char *name, const QString &caption)

@@ -8,6 +8,7 @@ class QCheckBox;
 class QLabel;
 class QMenu;
 class QToolButton;
+class TTitledMenu;
 
 /**
  * The main window's actions with their captions, hints, shortcuts, icons and
@@ -38,6 +39,27 @@ struct TMainActions
   /// that their shortcuts work wherever the focus is in it.
   static TMainActions Create(QWidget *owner);
   QList<QAction *> All() const;
+};
+
+/**
+ * The main window's menus: the main menu that "Файл" drops down (with the
+ * program's name on its strip), the print drop-down, the preview's pop-up
+ * menu with the two extra-row options, and the font menu, whose items carry
+ * their font kind (fkResetAll for "Повернути всі шрифти за замовчуванням").
+ */
+struct TMainMenus
+{
+  TTitledMenu *MainMenu = nullptr;
+  QAction *N9 = nullptr; ///< "Вихід"
+  QMenu *PrintMenu = nullptr;
+  QMenu *MainPopupMenu = nullptr;
+  QMenu *FontsMenu = nullptr;
+  QAction *mDefaultFonts = nullptr;
+  QAction *mAllowDopBottomRow = nullptr;
+  QAction *mAllowDopTopRow = nullptr;
+
+  /// Makes the menus as children of `owner`.
+  static TMainMenus Create(const TMainActions &actions, QWidget *owner);
 };
 
 /// The ribbon's pages, in the order of their tabs.
