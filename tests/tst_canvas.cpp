@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <climits>
+
 namespace {
 
 QFont PixelFont(int pixels)
@@ -132,6 +134,11 @@ private slots:
     QTest::newRow("-1.5") << -1.5 << -2;
     QTest::newRow("18.8976") << 18.8976 << 19;
     QTest::newRow("-100.4") << -100.4 << -100;
+    // Beyond the range of int: held at its ends, never undefined.
+    QTest::newRow("1e300") << 1e300 << INT_MAX;
+    QTest::newRow("-1e300") << -1e300 << INT_MIN;
+    QTest::newRow("infinity") << qInf() << INT_MAX;
+    QTest::newRow("NaN") << qQNaN() << 0;
   }
 
   void roundHalfEven()

@@ -157,7 +157,7 @@ private slots:
     QVERIFY(!Child<QAction>(Main(), "acSaveBackData")->isEnabled());
   }
 
-  void sevenLinesSavedFiveRead()
+  void sevenLinesSavedAsFive()
   {
     Child<QAction>(Main(), "acSideSwitch")->trigger();
     WaitIdle();
@@ -170,7 +170,9 @@ private slots:
     QVERIFY(QFile::exists(file));
     const QByteArray bytes = ReadBytes(file);
     QVERIFY(bytes.startsWith("[mmFacults]\r\nLine1=1\r\n"));
-    QVERIFY(bytes.contains("Line7=7\r\n[Fields]\r\nedGet="));
+    // The back side has five lines; a sixth would never print.
+    QVERIFY(bytes.contains("Line5=5\r\n[Fields]\r\nedGet="));
+    QVERIFY(!bytes.contains("Line6"));
     QVERIFY(bytes.contains("\r\nedMedal=\r\n"));
     // Windows-1251: "і" is 0xB3.
     QVERIFY(bytes.contains("edDirector=\xb2\xe2\xe0\xed\xe5\xed\xea\xee \xb2. \xb2.\r\n"));
@@ -191,7 +193,8 @@ private slots:
     WaitIdle();
     Dialogs::setNextFileName(Path(QStringLiteral("empty.bdf")));
     Child<QAction>(Main(), "acSaveBackData")->trigger();
-    QVERIFY(ReadBytes(Path(QStringLiteral("empty.bdf"))).startsWith("[Fields]\r\n"));
+    QVERIFY(ReadBytes(Path(QStringLiteral("empty.bdf")))
+                .startsWith("[mmFacults]\r\nLine1=\r\nLine2=\r\nLine3=\r\nLine4=\r\nLine5=\r\n[Fields]\r\n"));
     Child<QPlainTextEdit>(Main(), "mmFacults")->setPlainText(QStringLiteral("old"));
     Dialogs::setNextFileName(Path(QStringLiteral("empty.bdf")));
     Child<QAction>(Main(), "acOpenBackData")->trigger();
@@ -212,22 +215,34 @@ private slots:
     QCOMPARE(MemoLines(Child<QPlainTextEdit>(Main(), "mmFacults")->toPlainText()).first(), QStringLiteral("a"));
   }
 
-  void savingFewerLinesKeepsTheOldOnes()
+  // Saving fewer electives over an older file: the old lines must not come
+  // back (they would print later), while what other programs keep stays.
+  void savingFewerLinesDropsTheOldOnes_data()
   {
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("three lines") << QStringLiteral("a\nb\nc") << QStringList{"a", "b", "c", "", ""};
+    QTest::newRow("empty memo") << QString() << QStringList(5, QString());
+  }
+
+  void savingFewerLinesDropsTheOldOnes()
+  {
+    QFETCH(QString, memo);
+    QFETCH(QStringList, lines);
     Child<QAction>(Main(), "acSideSwitch")->trigger();
     WaitIdle();
     const QString file = Path(QStringLiteral("k.bdf"));
-    Child<QPlainTextEdit>(Main(), "mmFacults")->setPlainText(QStringLiteral("1\n2\n3\n4\n5"));
+    WriteBytes(file, "[mmFacults]\r\nLine1=1\r\nLine2=2\r\nLine3=3\r\nLine4=4\r\nLine5=5\r\nNote=kept\r\n"
+                     "[Other]\r\nKey=value\r\n");
+    Child<QPlainTextEdit>(Main(), "mmFacults")->setPlainText(memo);
     Dialogs::setNextFileName(file);
     Child<QAction>(Main(), "acSaveBackData")->trigger();
-    Child<QPlainTextEdit>(Main(), "mmFacults")->setPlainText(QStringLiteral("a\nb\nc"));
-    Dialogs::setNextFileName(file);
-    Child<QAction>(Main(), "acSaveBackData")->trigger();
+    const QByteArray bytes = ReadBytes(file);
+    QVERIFY2(bytes.contains("Note=kept\r\n") && bytes.contains("[Other]\r\nKey=value\r\n"), bytes.constData());
+    Child<QPlainTextEdit>(Main(), "mmFacults")->setPlainText(QStringLiteral("x"));
     Dialogs::setNextFileName(file);
     Child<QAction>(Main(), "acOpenBackData")->trigger();
-    QCOMPARE(MemoLines(Child<QPlainTextEdit>(Main(), "mmFacults")->toPlainText()),
-             (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("4"),
-                          QStringLiteral("5")}));
+    QCOMPARE(MemoLines(Child<QPlainTextEdit>(Main(), "mmFacults")->toPlainText()), lines);
   }
 
   void cancelledDialogsChangeNothing()

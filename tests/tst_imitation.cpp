@@ -668,8 +668,7 @@ private slots:
     QCOMPARE(image.pixel(100, 0), qRgb(255, 255, 255));
   }
 
-  // The image takes the page's size at the zoom; a page of no size leaves
-  // no image but still places the fields.
+  // The image takes the page's size at the zoom.
   void imageSize_data()
   {
     QTest::addColumn<double>("zoom");
@@ -679,7 +678,7 @@ private slots:
     QTest::newRow("210 x 148 at zoom 0.5") << 0.5 << TEdits() << QSize(397, 280);
     QTest::newRow("200 x 140 at zoom 1") << 1.0 << TEdits{{"edPageWidth", "200"}, {"edPageHeight", "140"}}
                                          << QSize(756, 529);
-    QTest::newRow("no width") << 1.0 << TEdits{{"edPageWidth", "0"}} << QSize(0, 0);
+    QTest::newRow("width 0 is no page: the default one") << 1.0 << TEdits{{"edPageWidth", "0"}} << QSize(794, 559);
   }
 
   void imageSize()

@@ -2,6 +2,7 @@
 // value forms, updates in place, bytes on disk and failed writes.
 
 #include "store/uAppError.h"
+#include "store/uCp1251.h"
 #include "store/uIniFile.h"
 
 #include "TestFiles.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -378,6 +380,26 @@ private slots:
     ini.UpdateFile();
     QCOMPARE(ReadBytes(path), "[Fields]\r\nedDirector=" + bytes + "\r\n");
     QCOMPARE(TIniFile(path).ReadString(QStringLiteral("Fields"), QStringLiteral("edDirector"), Default), readBack);
+  }
+
+  // The program's own Windows-1251 table against the system's converter
+  // (ICU), byte by byte both ways, where the system has one.
+  void codePageTableMatchesTheSystem()
+  {
+    QStringDecoder system("windows-1251");
+    if (!system.isValid())
+      QSKIP("no system converter for Windows-1251 here");
+    for (int byte = 0; byte < 256; ++byte) {
+      if (byte == 0x98)
+        continue; // left undefined by the code page
+      const QByteArray one(1, char(byte));
+      QStringDecoder decoder("windows-1251");
+      const QString expected = decoder.decode(one);
+      QCOMPARE(DecodeWindows1251(one), expected);
+      QCOMPARE(EncodeWindows1251(expected), one);
+    }
+    QCOMPARE(EncodeWindows1251(QStringLiteral("\u0098")), QByteArray("\x98"));
+    QCOMPARE(EncodeWindows1251(QStringLiteral("Ą")), QByteArray("?"));
   }
 
   void failedWriteKeepsOldFile_data()

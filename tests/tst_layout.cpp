@@ -294,7 +294,8 @@ private slots:
     for (const QString &field : TLayout::FieldNames())
       layout.SetFieldText(field, QStringLiteral("7"));
     layout.DialogToLayout();
-    QCOMPARE(layout.PageWidth(), 7);
+    // A 7 mm page is no blank: the default page stands.
+    QCOMPARE(layout.PageWidth(), 210);
     QCOMPARE(layout.FioCentreX(), 7 + 49);
 
     layout.LoadLayoutFile(Path(QStringLiteral("missing.blf")));
@@ -332,8 +333,10 @@ private slots:
     QFETCH(char, coordinate);
     QFETCH(QStringList, items);
     const bool isY = coordinate == 'Y';
-    const QString text = isY ? QStringLiteral("123,25") : QStringLiteral("123");
-    const double value = isY ? 123.25 : 123;
+    // A page of 300 mm, so that no item of the default layout falls off it.
+    const bool page = coordinate == 'W' || coordinate == 'H';
+    const QString text = isY ? QStringLiteral("123,25") : page ? QStringLiteral("300") : QStringLiteral("123");
+    const double value = isY ? 123.25 : page ? 300 : 123;
     QCOMPARE(TLayout::IsYField(field), isY);
 
     TLayout layout;
@@ -348,8 +351,8 @@ private slots:
       QCOMPARE(line->Y(), reached && isY ? value : item.Y);
       QCOMPARE(line->L(), item.L);
     }
-    QCOMPARE(layout.PageWidth(), coordinate == 'W' ? 123 : 210);
-    QCOMPARE(layout.PageHeight(), coordinate == 'H' ? 123 : 148);
+    QCOMPARE(layout.PageWidth(), coordinate == 'W' ? 300 : 210);
+    QCOMPARE(layout.PageHeight(), coordinate == 'H' ? 300 : 148);
     const int centre = layout.Line(TLayoutItem::Fio1Line)->X() + 49;
     QCOMPARE(layout.FioCentreX(), centre);
 
@@ -490,7 +493,7 @@ private slots:
     // clang-format off
     QTest::newRow("letters") << "," << "abc" << 22.0;
     QTest::newRow("not a number") << "." << "nan" << 22.0;
-    QTest::newRow("negative") << "," << "-3,5" << -3.5;
+    QTest::newRow("above the paper, held at its top") << "," << "-3,5" << 0.0;
     // clang-format on
   }
 
@@ -606,8 +609,8 @@ private slots:
     QTest::addColumn<QString>("item");
     QTest::addColumn<int>("x");
     QTest::addColumn<double>("y");
-    QTest::newRow("past the top left corner") << "SeriaLine" << -7 << -3.5;
-    QTest::newRow("beyond the page") << "DayLine" << 5000 << 9999.75;
+    QTest::newRow("starting left of the paper") << "SeriaLine" << -7 << 0.25;
+    QTest::newRow("at the far corner") << "DayLine" << 210 << 148.0;
     QTest::newRow("name line to the left") << "Fio1Line" << -20 << 31.0;
   }
 
@@ -629,6 +632,53 @@ private slots:
     QCOMPARE(reader.LineByName(item)->X(), x);
     QCOMPARE(reader.LineByName(item)->Y(), y);
     QCOMPARE(reader.FioCentreX(), reader.Line(TLayoutItem::Fio1Line)->X() + 49);
+  }
+
+  // A damaged or hand-edited file cannot put a line anywhere arithmetic
+  // would overflow: numbers that are no position give the default, positions
+  // off the paper are held where the text still reaches it, and a page size
+  // that is no blank gives the default page.
+  void absurdValuesInAFile_data()
+  {
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<int>("pageWidth");
+    QTest::addColumn<int>("pageHeight");
+    // clang-format off
+    QTest::newRow("Y 1e300") << QByteArray("[SeriaLine]\r\nX=30\r\nY=1e300\r\n") << "SeriaLine" << 30 << 22.0 << 210 << 148;
+    QTest::newRow("Y -1e300") << QByteArray("[SeriaLine]\r\nX=30\r\nY=-1e300\r\n") << "SeriaLine" << 30 << 22.0 << 210 << 148;
+    QTest::newRow("Y inf") << QByteArray("[SeriaLine]\r\nY=inf\r\n") << "SeriaLine" << 30 << 22.0 << 210 << 148;
+    QTest::newRow("X the largest int") << QByteArray("[Fio1Line]\r\nX=2147483647\r\n") << "Fio1Line" << 5 << 31.0 << 210 << 148;
+    QTest::newRow("X the smallest int") << QByteArray("[Fio1Line]\r\nX=-2147483648\r\n") << "Fio1Line" << 5 << 31.0 << 210 << 148;
+    QTest::newRow("X past the right edge") << QByteArray("[DayLine]\r\nX=500\r\n") << "DayLine" << 210 << 118.0 << 210 << 148;
+    QTest::newRow("span wholly left of the paper") << QByteArray("[SeriaLine]\r\nX=-400\r\n") << "SeriaLine" << -10 << 22.0 << 210 << 148;
+    QTest::newRow("Y below the paper") << QByteArray("[SeriaLine]\r\nY=160\r\n") << "SeriaLine" << 30 << 148.0 << 210 << 148;
+    QTest::newRow("page width 0") << QByteArray("[NonLinesData]\r\nPageWidth=0\r\n") << "SeriaLine" << 30 << 22.0 << 210 << 148;
+    QTest::newRow("page 2147483647 high") << QByteArray("[NonLinesData]\r\nPageHeight=2147483647\r\n") << "SeriaLine" << 30 << 22.0 << 210 << 148;
+    QTest::newRow("page 1000 x 20") << QByteArray("[NonLinesData]\r\nPageWidth=1000\r\nPageHeight=20\r\n") << "SeriaLine" << 30 << 20.0 << 1000 << 20;
+    // clang-format on
+  }
+
+  void absurdValuesInAFile()
+  {
+    QFETCH(QByteArray, lines);
+    QFETCH(QString, item);
+    QFETCH(int, x);
+    QFETCH(double, y);
+    QFETCH(int, pageWidth);
+    QFETCH(int, pageHeight);
+    QLocale::setDefault(QLocale::c());
+    const QString path = Path(QStringLiteral("absurd.blf"));
+    WriteBytes(path, lines);
+    TLayout layout;
+    layout.LoadLayoutFile(path);
+    QCOMPARE(layout.LineByName(item)->X(), x);
+    QCOMPARE(layout.LineByName(item)->Y(), y);
+    QCOMPARE(layout.PageWidth(), pageWidth);
+    QCOMPARE(layout.PageHeight(), pageHeight);
+    QCOMPARE(layout.FioCentreX(), layout.Line(TLayoutItem::Fio1Line)->X() + 49);
   }
 
   void failedSaveKeepsOldFile_data()

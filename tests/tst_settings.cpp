@@ -6,6 +6,7 @@
 #include "store/uAppError.h"
 #include "store/uAppPaths.h"
 #include "store/uIniFile.h"
+#include "store/uSafeFile.h"
 #include "store/uSettings.h"
 
 #include "TestFiles.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -524,12 +526,13 @@ private slots:
     QTest::addColumn<bool>("oldSettings");
     QTest::addColumn<QString>("message"); // %1: the program's folder with a separator
     QTest::addColumn<QStringList>("entriesAfter");
-    QTest::newRow("a folder named common.ini")
-        << "common.ini" << true << "Unable to write to %1common.ini" << QStringList{"common.dat", "common.ini"};
     QTest::newRow("a folder named common.dat")
-        << "common.dat" << false << "Cannot create file \"%1common.dat\". " << QStringList{"common.dat"};
+        << "common.dat" << false << "Unable to write to %1common.dat" << QStringList{"common.dat"};
     QTest::newRow("the program's folder is a file")
-        << "" << false << "Unable to write to %1common.ini" << QStringList{"regular file"};
+        << "" << false << "Unable to write to %1common.dat" << QStringList{"regular file"};
+    // As on a full disk: the write stops after 40 bytes.
+    QTest::newRow("no room after 40 bytes")
+        << "<40 bytes>" << true << "Unable to write to %1common.dat" << QStringList{"common.dat"};
   }
 
   void failedSave()
@@ -545,7 +548,10 @@ private slots:
       QVERIFY(!oldDat.isEmpty());
     }
     QString folder = FDir.Path();
-    if (obstacle.isEmpty()) {
+    const auto noLimit = qScopeGuard([] { SetSafeFileSpaceForTests(-1); });
+    if (obstacle == QLatin1String("<40 bytes>")) {
+      SetSafeFileSpaceForTests(40);
+    } else if (obstacle.isEmpty()) {
       folder = Path(QStringLiteral("regular file"));
       WriteBytes(folder, "not a folder");
       SetProgramFolderOverride(folder);
@@ -573,26 +579,25 @@ private slots:
     QCOMPARE(QDir(FDir.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), entriesAfter);
   }
 
-  void failedLoad_data()
+  // The settings are unscrambled and scrambled in memory: a folder where
+  // the plain copy used to be written stops neither a save nor a load, and
+  // no plain copy appears.
+  void noPlainCopyIsWritten()
   {
-    QTest::addColumn<QString>("obstacle");
-    QTest::addColumn<QString>("message"); // %1: the program's folder with a separator
-    QTest::newRow("common.dat is a folder, a leftover plain copy beside it") << "common.dat"
-                                                                             << "Cannot open file \"%1common.dat\". ";
-    QTest::newRow("the plain copy cannot be made") << "common.ini"
-                                                   << "Cannot create file \"%1common.ini\". ";
+    QVERIFY(QDir(FDir.Path()).mkdir(QStringLiteral("common.ini")));
+    WriteSettingsFile(FilledSettings());
+    CompareSettings(ReadSettingsFile(), FilledSettings());
+    QCOMPARE(FDir.Entries(), (QStringList{"common.dat", "common.ini"}));
+    QVERIFY(QFileInfo(PlainPath()).isDir());
   }
 
   void failedLoad()
   {
-    QFETCH(QString, obstacle);
-    QFETCH(QString, message);
-    if (obstacle == QLatin1String("common.dat"))
-      WriteBytes(PlainPath(), SomeIniText);
-    else
-      WriteSettingsFile(FilledSettings());
-    QVERIFY(QDir(FDir.Path()).mkdir(obstacle));
-    const QString expected = message.arg(QDir::toNativeSeparators(FDir.Path() + QLatin1Char('/')));
+    // common.dat is a folder, a leftover plain copy beside it.
+    WriteBytes(PlainPath(), SomeIniText);
+    QVERIFY(QDir(FDir.Path()).mkdir(QStringLiteral("common.dat")));
+    const QString expected = QStringLiteral("Cannot open file \"%1common.dat\". ")
+                                 .arg(QDir::toNativeSeparators(FDir.Path() + QLatin1Char('/')));
 
     try {
       ReadSettingsFile();

@@ -4,8 +4,11 @@
 #include "app/uSharedDataPanel.h"
 #include "app/uSkin.h"
 #include "store/uAppPaths.h"
+#include "store/uSafeFile.h"
+#include "store/uSettings.h"
 #include "web/CommonNetUtils.h"
 
+#include "TestFiles.h"
 #include "TestSupport.h"
 
 #include <QAction>
@@ -15,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -167,6 +171,27 @@ private slots:
     for (int i = 0; i < stored.size(); ++i)
       QCOMPARE(stored.at(i), QStringLiteral(" рядок %1 ").arg(i));
     QVERIFY(Panel().edDopSchTop_9->isHidden());
+  }
+
+  // A full disk: OK says that the settings could not be written, the old
+  // settings file stays as it was, and the panel stays open with the text.
+  void okOnAFullDiskSaysSo()
+  {
+    OpenPanel();
+    Panel().edSchool1_9->setText(QStringLiteral("Перша"));
+    QTest::mouseClick(Panel().btnOK, Qt::LeftButton);
+    const QByteArray saved = ReadBytes(SettingsFileName());
+    QVERIFY(!saved.isEmpty());
+    OpenPanel();
+    Panel().edSchool1_9->setText(QStringLiteral("Друга"));
+    SetSafeFileSpaceForTests(16);
+    const auto noLimit = qScopeGuard([] { SetSafeFileSpaceForTests(-1); });
+    QTest::mouseClick(Panel().btnOK, Qt::LeftButton);
+    QCOMPARE(Messages(),
+             QStringList{QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(SettingsFileName()))});
+    QCOMPARE(ReadBytes(SettingsFileName()), saved);
+    QVERIFY(Panel().isVisible());
+    QCOMPARE(Panel().edSchool1_9->text(), QStringLiteral("Друга"));
   }
 
   void cancelKeepsTypedText()

@@ -3,6 +3,9 @@
 #include "store/uIniFile.h"
 #include "store/uMmUnits.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using enum TLayoutItem;
@@ -77,6 +80,8 @@ const QString PageHeightField = QStringLiteral("edPageHeight");
 const QString NonLinesData = QStringLiteral("NonLinesData");
 constexpr int DefaultPageWidth = 210;
 constexpr int DefaultPageHeight = 148;
+/// Beyond this (millimetres either way) a position is taken for damage.
+constexpr double AbsurdPositionMm = 10000;
 
 /// Defaults of derived coordinates are the master's.
 int DefaultX(int item)
@@ -180,7 +185,7 @@ TLayoutLine *TLayout::LineByName(const QString &name) const
 int TLayout::FioCentreX() const
 {
   const TLayoutLine *fio = Line(Fio1Line);
-  return fio->X() + RoundHalfEven(fio->L() / 2.0);
+  return RoundHalfEven(double(fio->X()) + RoundHalfEven(fio->L() / 2.0));
 }
 
 const QStringList &TLayout::FieldNames()
@@ -220,17 +225,36 @@ void TLayout::SetFieldText(const QString &field, const QString &text)
 
 void TLayout::DialogToLayout()
 {
-  FPageWidth = ReadWhole(FFields.value(PageWidthField), DefaultPageWidth);
-  FPageHeight = ReadWhole(FFields.value(PageHeightField), DefaultPageHeight);
+  const auto pageSide = [this](const QString &field, int fallback) {
+    const int value = ReadWhole(FFields.value(field), fallback);
+    return value >= MinPageSideMm && value <= MaxPageSideMm ? value : fallback;
+  };
+  FPageWidth = pageSide(PageWidthField, DefaultPageWidth);
+  FPageHeight = pageSide(PageHeightField, DefaultPageHeight);
+
+  // A position far off any paper (a damaged file, a slip of the keyboard)
+  // takes its default; one just off this paper is held where its text still
+  // reaches the paper: Y within the page, the span's start no further left
+  // than its length and no further right than the page's edge.
+  const auto limited = [](double value, double fallback, double low, double high) {
+    if (!std::isfinite(value) || std::abs(value) > AbsurdPositionMm)
+      value = fallback;
+    return std::clamp(value, low, high);
+  };
 
   // Table order sets every master before the lines that follow it.
   for (int i = 0; i < LayoutItemCount; ++i) {
     const TItemDef &def = Items[i];
     TLayoutLine *line = FLines[size_t(i)].get();
     const TLayoutLine *master = line->Master();
-    line->SetX(def.XField ? ReadWhole(FFields.value(Text(def.XField)), def.DefaultX) : master->X());
-    line->SetY(def.YField ? ReadReal(FFields.value(Text(def.YField)), def.DefaultY) : master->Y());
-    line->SetL(def.L != 0 ? def.L : master->L());
+    const qint32 length = def.L != 0 ? def.L : master->L();
+    line->SetX(def.XField ? qint32(limited(ReadWhole(FFields.value(Text(def.XField)), def.DefaultX), def.DefaultX,
+                                           -length, FPageWidth))
+                          : master->X());
+    line->SetY(def.YField
+                   ? limited(ReadReal(FFields.value(Text(def.YField)), def.DefaultY), def.DefaultY, 0, FPageHeight)
+                   : master->Y());
+    line->SetL(length);
   }
 }
 

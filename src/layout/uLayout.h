@@ -54,6 +54,11 @@ enum class TLayoutItem {
 
 inline constexpr int LayoutItemCount = 37;
 
+/// The page sizes a layout accepts, in whole millimetres; any other size
+/// gives the default blank's.
+inline constexpr int MinPageSideMm = 20;
+inline constexpr int MaxPageSideMm = 1000;
+
 /**
  * The layout of the blank: the 37 layout lines, the page size, the current
  * layout file, and the texts of the layout dialog's 61 fields.
@@ -108,7 +113,11 @@ public:
   void SetFieldText(const QString &field, const QString &text);
 
   /// Reads the fields into the layout and derives the dependent values; an
-  /// empty or unreadable field gives its item's default.
+  /// empty or unreadable field gives its item's default. A page side outside
+  /// MinPageSideMm..MaxPageSideMm gives the default page; a position that is
+  /// not finite or lies more than 10 m away gives its default; then Y is held
+  /// within 0..PageHeight and X within -L..PageWidth (the line's span still
+  /// reaches the paper).
   void DialogToLayout();
   /// Writes the layout's independent values into the fields.
   void LayoutToDialog();

@@ -16,8 +16,8 @@ enum class TLineKind {
 /**
  * One layout item: where on the blank one printed line lies, in millimetres
  * from the paper's left and top edges. X and L are whole millimetres, Y may
- * hold fractions. There are no bounds: negative values and values beyond the
- * page are kept as they are.
+ * hold fractions. The layout keeps them on the page when it normalises them
+ * (TLayout::DialogToLayout).
  */
 class TLayoutLine
 {

@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <climits>
 
 double ScreenPixelsPerInch()
 {
@@ -61,11 +62,23 @@ int MmToScreenY(const TMmDevice &device, double mm)
 
 namespace {
 
+/// a - b without overflow: held within the range of int.
+int Minus(int a, int b)
+{
+  return int(std::clamp<qint64>(qint64(a) - b, INT_MIN, INT_MAX));
+}
+
+/// a + b without overflow: held within the range of int.
+int Plus(int a, int b)
+{
+  return int(std::clamp<qint64>(qint64(a) + b, INT_MIN, INT_MAX));
+}
+
 /// Draws text with the top-left corner of its character cell at (left, top):
 /// QPainter places text by its baseline, which lies ascent pixels lower.
 void TextOutAtCell(QPainter &canvas, int left, int top, const QString &text)
 {
-  canvas.drawText(QPoint(left, top + canvas.fontMetrics().ascent()), text);
+  canvas.drawText(QPoint(left, Plus(top, canvas.fontMetrics().ascent())), text);
 }
 
 /// The full character cell height, descent included (ascent + descent).
@@ -97,10 +110,10 @@ void TextOutMM(QPainter &canvas, const TMmDevice &device, int xMm, const QString
 {
   switch (device.Target) {
   case dtScreen:
-    TextOutAtCell(canvas, MmToScreenX(device, xMm), MmToScreenY(device, yMm) - TextHeight(canvas), text);
+    TextOutAtCell(canvas, MmToScreenX(device, xMm), Minus(MmToScreenY(device, yMm), TextHeight(canvas)), text);
     break;
   case dtPrinter:
-    TextOutAtCell(canvas, MmToPrinterX(device, xMm), MmToPrinterY(device, yMm) - TextHeight(canvas), text);
+    TextOutAtCell(canvas, MmToPrinterX(device, xMm), Minus(MmToPrinterY(device, yMm), TextHeight(canvas)), text);
     break;
   }
 }
@@ -110,11 +123,11 @@ void TextOutCentredMM(QPainter &canvas, const TMmDevice &device, int centreXMm, 
   switch (device.Target) {
   case dtScreen:
     TextOutAtCell(canvas, RoundHalfEven(centreXMm * device.ScreenScaleX - TextWidth(canvas, text) / 2.0),
-                  MmToScreenY(device, yMm) - TextHeight(canvas), text);
+                  Minus(MmToScreenY(device, yMm), TextHeight(canvas)), text);
     break;
   case dtPrinter:
-    TextOutAtCell(canvas, MmToPrinterX(device, centreXMm) - RoundHalfEven(TextWidth(canvas, text) / 2.0),
-                  MmToPrinterY(device, yMm) - TextHeight(canvas), text);
+    TextOutAtCell(canvas, Minus(MmToPrinterX(device, centreXMm), RoundHalfEven(TextWidth(canvas, text) / 2.0)),
+                  Minus(MmToPrinterY(device, yMm), TextHeight(canvas)), text);
     break;
   }
 }
@@ -126,11 +139,12 @@ void TextOutInSpanMM(QPainter &canvas, const TMmDevice &device, TLinePos pos, co
     TextOutAtCell(
         canvas,
         RoundHalfEven(pos.X * device.ScreenScaleX + pos.L * device.ScreenScaleX / 2.0 - TextWidth(canvas, text) / 2.0),
-        MmToScreenY(device, pos.Y) - TextHeight(canvas), text);
+        Minus(MmToScreenY(device, pos.Y), TextHeight(canvas)), text);
     break;
   case dtPrinter:
-    TextOutAtCell(canvas, MmToPrinterX(device, pos.X + pos.L / 2.0) - RoundHalfEven(TextWidth(canvas, text) / 2.0),
-                  MmToPrinterY(device, pos.Y) - TextHeight(canvas), text);
+    TextOutAtCell(canvas,
+                  Minus(MmToPrinterX(device, pos.X + pos.L / 2.0), RoundHalfEven(TextWidth(canvas, text) / 2.0)),
+                  Minus(MmToPrinterY(device, pos.Y), TextHeight(canvas)), text);
     break;
   }
 }
@@ -153,7 +167,7 @@ void DrawLineMM(QPainter &canvas, const TMmDevice &device, TLinePos pos)
   if (device.Target != dtScreen)
     return;
   MoveToMM(canvas, device, pos.X, pos.Y);
-  LineToMM(canvas, device, pos.X + pos.L, pos.Y);
+  LineToMM(canvas, device, Plus(pos.X, pos.L), pos.Y);
 }
 
 int ScreenFontPixelHeight(const TMmDevice &device, double points)

@@ -1,11 +1,11 @@
 #include "EZCrypt.h"
 
 #include "uAppError.h"
+#include "uSafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <limits>
 
@@ -63,9 +63,9 @@ bool CryptFile(const QString &source, const QString &dest, const TCryptKey &key,
   const bool done = encrypt ? EncryptBuffer(plain.constData(), length, result.data(), key, length)
                             : DecryptBuffer(plain.constData(), length, result.data(), key, length);
 
-  QSaveFile output(dest);
-  if (!output.open(QIODevice::WriteOnly) || output.write(result) != result.size() || !output.commit())
-    throw EAppError(QStringLiteral("Cannot create file \"%1\". %2").arg(NativePath(dest), output.errorString()));
+  QString reason;
+  if (!WriteWholeFile(dest, result, &reason))
+    throw EAppError(QStringLiteral("Cannot create file \"%1\". %2").arg(NativePath(dest), reason));
   return done;
 }
 

@@ -40,8 +40,10 @@ TBackData ReadBackDataFile(const QString &fileName)
 void WriteBackDataFile(const QString &fileName, const TBackData &data)
 {
   TIniFile ini(fileName);
-  for (int i = 0; i < data.Facults.size(); ++i)
-    ini.WriteString(FacultsSection, FacultKey(i), data.Facults.at(i));
+  // All five lines, empty ones too: a shorter list must not let an older
+  // file's lines come back.
+  for (int i = 0; i < BackDataFacultLines; ++i)
+    ini.WriteString(FacultsSection, FacultKey(i), data.Facults.value(i));
   for (const TFieldKey &key : FieldKeys)
     ini.WriteString(FieldsSection, QLatin1String(key.Key), data.*key.Field);
   ini.UpdateFile();

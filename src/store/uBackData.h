@@ -27,7 +27,8 @@ inline constexpr int BackDataFacultLines = 5;
 TBackData ReadBackDataFile(const QString &fileName);
 
 /// Writes the data into the file key by key, keeping whatever else it holds:
-/// one LineN per electives line given, then the five fields. Throws
+/// Line1..Line5 (empty for lines not given; lines past the fifth are not
+/// written), then the five fields. Throws
 /// EAppError "Unable to write to <path>" when the file cannot be written; the
 /// old file then stays as it was.
 void WriteBackDataFile(const QString &fileName, const TBackData &data);

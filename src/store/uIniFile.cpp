@@ -1,44 +1,17 @@
 #include "uIniFile.h"
 
 #include "uAppError.h"
+#include "uCp1251.h"
+#include "uSafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <cmath>
 
 namespace {
-
-const char *const CodePage = "windows-1251";
-
-QByteArray EncodeWindows1251(const QString &text)
-{
-  QStringEncoder encoder(CodePage);
-  QByteArray bytes = encoder.encode(text);
-  if (!encoder.hasError())
-    return bytes;
-  // Some character has no place in the code page: go through the text one
-  // code point at a time and put "?" for each such character.
-  // (An encoder keeps its error once it had one, so each gets a new one.)
-  bytes.clear();
-  const QList<uint> codePoints = text.toUcs4();
-  for (const uint codePoint : codePoints) {
-    if (codePoint < 0x80) {
-      bytes += char(codePoint);
-      continue;
-    }
-    const char32_t one[1] = {char32_t(codePoint)};
-    QStringEncoder single(CodePage);
-    const QByteArray piece = single.encode(QString::fromUcs4(one, 1));
-    bytes += single.hasError() ? QByteArray("?") : piece;
-  }
-  return bytes;
-}
 
 /// True for a section header line; `name` receives the name in the brackets.
 bool ParseSectionHeader(const QString &line, QString &name)
@@ -153,8 +126,20 @@ TIniFile::TIniFile(const QString &fileName) : FFileName(fileName)
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
     return;
-  QStringDecoder decoder(CodePage);
-  const QString text = decoder.decode(file.readAll());
+  SetBytes(file.readAll());
+}
+
+TIniFile TIniFile::FromBytes(const QByteArray &bytes, const QString &fileName)
+{
+  TIniFile ini;
+  ini.FFileName = fileName;
+  ini.SetBytes(bytes);
+  return ini;
+}
+
+void TIniFile::SetBytes(const QByteArray &bytes)
+{
+  const QString text = DecodeWindows1251(bytes);
   FLines = text.split(QLatin1Char('\n'));
   if (!FLines.isEmpty() && FLines.last().isEmpty())
     FLines.removeLast(); // the text ended with a line break
@@ -295,15 +280,17 @@ void TIniFile::WriteDate(const QString &section, const QString &key, const QDate
   WriteString(section, key, QLocale().toString(value, QLocale::ShortFormat));
 }
 
-void TIniFile::UpdateFile()
+QByteArray TIniFile::Bytes() const
 {
   QString text;
   for (const QString &line : std::as_const(FLines))
     text += line + QLatin1String("\r\n");
-  const QByteArray bytes = EncodeWindows1251(text);
+  return EncodeWindows1251(text);
+}
 
-  QSaveFile file(FFileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+void TIniFile::UpdateFile()
+{
+  if (!WriteWholeFile(FFileName, Bytes()))
     throw EAppError(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(FFileName)));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,9 @@ class TIniFile
 {
 public:
   explicit TIniFile(const QString &fileName);
+  /// An INI text held in memory (nothing is read from the disk); UpdateFile
+  /// writes it to `fileName`.
+  static TIniFile FromBytes(const QByteArray &bytes, const QString &fileName = QString());
 
   const QString &FileName() const { return FFileName; }
 
@@ -50,13 +54,20 @@ public:
   /// The locale's short date format.
   void WriteDate(const QString &section, const QString &key, const QDate &value);
 
-  /// Writes the whole text (CR LF line ends, Windows-1251; a character that
-  /// code page cannot hold becomes "?") to a temporary file beside the target
-  /// and renames it over the target, so the old file stays whole when
-  /// anything fails. Throws EAppError "Unable to write to <path>" then.
+  /// The whole text as a file holds it: CR LF line ends, Windows-1251 (a
+  /// character that code page cannot hold becomes "?").
+  QByteArray Bytes() const;
+
+  /// Writes Bytes() as the whole file through a temporary sibling that
+  /// replaces the target only when every byte is on the disk (TSafeFile), so
+  /// the old file stays byte for byte when anything fails. Throws EAppError
+  /// "Unable to write to <path>" then.
   void UpdateFile();
 
 private:
+  TIniFile() = default;
+  void SetBytes(const QByteArray &bytes);
+
   qsizetype FindSection(const QString &section) const;
   qsizetype SectionEnd(qsizetype header) const;
   qsizetype FindKey(const QString &section, const QString &key) const;

@@ -1,8 +1,11 @@
 #include "uSettings.h"
 
+#include "uAppError.h"
 #include "uAppPaths.h"
 #include "uIniFile.h"
+#include "uSafeFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -36,19 +39,40 @@ const TCommonKey CommonKeys[] = {
     {"DopSchDown_11", &TCommonData::DopSchDown_11},
 };
 
-/// Deletes the plain copy when it goes out of scope, also when an error
-/// leaves early, so that the unscrambled settings never stay on the disk.
-class TPlainCopyRemover
+QString NativePath(const QString &path)
 {
-public:
-  explicit TPlainCopyRemover(const QString &fileName) : FFileName(fileName) {}
-  ~TPlainCopyRemover() { QFile::remove(FFileName); }
-  TPlainCopyRemover(const TPlainCopyRemover &) = delete;
-  TPlainCopyRemover &operator=(const TPlainCopyRemover &) = delete;
+  return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
 
-private:
-  QString FFileName;
-};
+/// The whole file; throws EAppError "Cannot open file "<path>". <reason>"
+/// when it cannot be read.
+QByteArray ReadWhole(const QString &path)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EAppError(QStringLiteral("Cannot open file \"%1\". %2").arg(NativePath(path), file.errorString()));
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError)
+    throw EAppError(QStringLiteral("Cannot open file \"%1\". %2").arg(NativePath(path), file.errorString()));
+  return bytes;
+}
+
+QByteArray Crypt(const QByteArray &bytes, bool encrypt)
+{
+  QByteArray result(bytes.size(), Qt::Uninitialized);
+  const int length = int(bytes.size());
+  if (encrypt)
+    EncryptBuffer(bytes.constData(), length, result.data(), ProgramCryptKey, length);
+  else
+    DecryptBuffer(bytes.constData(), length, result.data(), ProgramCryptKey, length);
+  return result;
+}
+
+/// A regular file only: a folder of that name is nobody's plain copy.
+bool PlainCopyExists(const QString &path)
+{
+  return QFileInfo(path).isFile();
+}
 
 } // namespace
 
@@ -68,10 +92,24 @@ TSettings ReadSettingsFile()
 {
   const QString datName = SettingsFileName();
   const QString plainName = SettingsPlainFileName();
-  const TPlainCopyRemover remover(plainName);
 
-  DecryptFile(datName, plainName, ProgramCryptKey);
-  const TIniFile ini(plainName);
+  // The settings are unscrambled in memory. A plain copy that an older
+  // version left behind is read when there is nothing else, and never kept.
+  struct TPlainCopyRemover
+  {
+    const QString &Path;
+    ~TPlainCopyRemover()
+    {
+      if (PlainCopyExists(Path))
+        QFile::remove(Path);
+    }
+  } remover{plainName};
+  QByteArray plain;
+  if (QFileInfo::exists(datName))
+    plain = Crypt(ReadWhole(datName), false);
+  else if (PlainCopyExists(plainName))
+    plain = ReadWhole(plainName);
+  const TIniFile ini = TIniFile::FromBytes(plain, datName);
 
   TSettings settings;
   settings.IssueDate = ini.ReadDate(CommonDataSection, QStringLiteral("IssueDate"), QDate::currentDate());
@@ -90,13 +128,7 @@ TSettings ReadSettingsFile()
 void WriteSettingsFile(const TSettings &settings)
 {
   const QString datName = SettingsFileName();
-  const QString plainName = SettingsPlainFileName();
-  const TPlainCopyRemover remover(plainName);
-
-  // A plain copy left over from an interrupted run must not lend its lines
-  // to the new file.
-  QFile::remove(plainName);
-  TIniFile ini(plainName);
+  TIniFile ini = TIniFile::FromBytes(QByteArray(), datName);
   ini.WriteDate(CommonDataSection, QStringLiteral("IssueDate"), settings.IssueDate);
   for (const TCommonKey &key : CommonKeys)
     ini.WriteString(CommonDataSection, QLatin1String(key.Key), (settings.Common.*key.Field));
@@ -104,9 +136,13 @@ void WriteSettingsFile(const TSettings &settings)
   for (const int kind : FontKinds)
     WriteFont(ini, FontSectionName(kind), *settings.Fonts.OfKind(kind));
   ini.WriteBool(SettingsSection, QStringLiteral("AutoCheckUpdate"), settings.AutoCheckUpdate);
-  ini.UpdateFile();
 
-  EncryptFile(plainName, datName, ProgramCryptKey);
+  if (!WriteWholeFile(datName, Crypt(ini.Bytes(), true)))
+    throw EAppError(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(datName)));
+  // Settings saved: no plain text of them stays on the disk.
+  const QString plainName = SettingsPlainFileName();
+  if (PlainCopyExists(plainName))
+    QFile::remove(plainName);
 }
 
 void ReadFont(const TIniFile &ini, const QString &section, TDtkFont &font, int defaultSize, bool defaultBold,

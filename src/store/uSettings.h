@@ -29,25 +29,26 @@ inline constexpr TCryptKey ProgramCryptKey{0xB5A7, 0x3C1D, 0x7E29};
 
 /// common.dat in the program's folder.
 QString SettingsFileName();
-/// The plain copy of the settings (common.ini beside common.dat): it exists
-/// only while the settings are read or written.
+/// Where an older version kept the settings' plain text while reading or
+/// writing them (common.ini beside common.dat). It is read once when there is
+/// no common.dat, and deleted.
 QString SettingsPlainFileName();
 
 /**
- * Reads common.dat: unscrambles it into the plain copy, reads every value
- * with its default and deletes the plain copy. A missing or unreadable value
- * takes its default (the issue date today, the fonts their kinds' defaults,
- * the update switch on); with no common.dat a plain copy left over from an
- * interrupted run is read instead. Throws EAppError when common.dat cannot be
- * read or the plain copy cannot be made; no plain copy remains either way.
+ * Reads common.dat: unscrambles it in memory and reads every value with its
+ * default. A missing or unreadable value takes its default (the issue date
+ * today, the fonts their kinds' defaults, the update switch on); with no
+ * common.dat a plain copy left over by an older version is read instead.
+ * Any plain copy is deleted. Throws EAppError "Cannot open file ..." when
+ * common.dat cannot be read.
  */
 TSettings ReadSettingsFile();
 
 /**
- * Writes every value into a new plain copy, scrambles it over common.dat and
- * deletes the plain copy. Throws EAppError ("Unable to write to <plain copy>"
- * when the plain copy cannot be written); common.dat then keeps its previous
- * content, and no plain copy remains.
+ * Writes every value into a new settings text, scrambles it in memory and
+ * writes it over common.dat whole (TSafeFile); then deletes any plain copy.
+ * Throws EAppError "Unable to write to <common.dat>" when the file cannot be
+ * written in full; common.dat then keeps its previous content.
  */
 void WriteSettingsFile(const TSettings &settings);
 

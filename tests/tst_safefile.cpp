@@ -1,0 +1,230 @@
+// Files written whole or not at all: a write that runs out of room (on a
+// real full file system when the tests may mount one, and by an injected
+// limit everywhere) fails, says so, leaves the old file byte for byte and no
+// temporary file; stale temporary files of a killed save are cleared.
+
+#include "layout/uLayout.h"
+#include "store/uAppError.h"
+#include "store/uAppPaths.h"
+#include "store/uBackData.h"
+#include "store/uIniFile.h"
+#include "store/uSafeFile.h"
+#include "store/uSettings.h"
+
+#include "TestFiles.h"
+#include "TestFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <functional>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+const QByteArray OldBytes = "[Old]\r\nKept=byte for byte\r\n";
+
+/// A save that goes through one of the program's writers.
+using TSave = std::function<void(const QString &path)>;
+
+struct TWriter
+{
+  const char *Name;
+  const char *FileName;
+  TSave Save;
+};
+
+QList<TWriter> Writers()
+{
+  return {
+      {"whole file", "plain.bin",
+       [](const QString &path) {
+         if (!WriteWholeFile(path, QByteArray(4000, 'x')))
+           throw EAppError(QStringLiteral("failed"));
+       }},
+      {"INI file", "file.ini",
+       [](const QString &path) {
+         TIniFile ini(path);
+         ini.WriteString(QStringLiteral("New"), QStringLiteral("Text"), QString(3000, QLatin1Char('y')));
+         ini.UpdateFile();
+       }},
+      {"layout", "layout.blf",
+       [](const QString &path) {
+         TLayout layout;
+         layout.SaveLayoutFile(path);
+       }},
+      {"back-side data", "back.bdf",
+       [](const QString &path) {
+         TBackData data;
+         data.Facults = QStringList(5, QString(200, QLatin1Char('z')));
+         data.Director = QStringLiteral("Іваненко І. І.");
+         WriteBackDataFile(path, data);
+       }},
+      {"settings", "common.dat",
+       [](const QString &path) {
+         SetProgramFolderOverride(QFileInfo(path).path());
+         TSettings settings;
+         settings.Common.School1 = QString(2000, QLatin1Char('s'));
+         WriteSettingsFile(settings);
+       }},
+  };
+}
+
+/// Every name in the folder.
+QStringList Names(const QString &folder)
+{
+  return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+class TestSafeFile : public QObject
+{
+  Q_OBJECT
+
+  TTestFolder FDir;
+  /// A small file system of its own, filled to the last byte; empty when
+  /// none could be mounted here.
+  QString FFull;
+  QTemporaryDir FMountPoint;
+
+  bool Mount()
+  {
+#ifdef Q_OS_UNIX
+    if (geteuid() != 0 || !FMountPoint.isValid())
+      return false;
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=64k"), QStringLiteral("tmpfs"), FMountPoint.path()}) != 0)
+      return false;
+    FFull = FMountPoint.path();
+    return true;
+#else
+    return false;
+#endif
+  }
+
+  /// Fills the small file system up, leaving `oldFile` with OldBytes.
+  void FillUp(const QString &oldFile)
+  {
+    for (const QString &name : Names(FFull))
+      QVERIFY(QFile::remove(QDir(FFull).filePath(name)));
+    WriteBytes(oldFile, OldBytes);
+    QFile filler(QDir(FFull).filePath(QStringLiteral("filler")));
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(512, '\0');
+    while (filler.write(block) == block.size()) {
+    }
+    // What is left is less than one block: fill it byte by byte.
+    while (filler.write("\0", 1) == 1) {
+    }
+  }
+
+private slots:
+  void initTestCase()
+  {
+    if (!Mount())
+      qInfo("no small file system could be mounted here: the full-disk cases use the injected limit only");
+  }
+
+  void cleanupTestCase()
+  {
+    SetProgramFolderOverride(QString());
+    if (!FFull.isEmpty())
+      QProcess::execute(QStringLiteral("umount"), {FFull});
+  }
+
+  void init()
+  {
+    QVERIFY(FDir.Init());
+  }
+
+  void cleanup()
+  {
+    SetSafeFileSpaceForTests(-1);
+    SetProgramFolderOverride(QString());
+    FDir.Cleanup();
+  }
+
+  void writesAndReplaces()
+  {
+    const QString path = FDir.Path(QStringLiteral("file.bin"));
+    WriteBytes(path, OldBytes);
+    QVERIFY(WriteWholeFile(path, "new"));
+    QCOMPARE(ReadBytes(path), QByteArray("new"));
+    QVERIFY(WriteWholeFile(path, QByteArray()));
+    QCOMPARE(ReadBytes(path), QByteArray());
+    QCOMPARE(Names(FDir.Path()), QStringList{"file.bin"});
+  }
+
+  // Every writer of the program, on a disk with no room: the failure is
+  // reported, the old file stays byte for byte and nothing else is left.
+  void fullDisk_data()
+  {
+    QTest::addColumn<int>("writer");
+    QTest::addColumn<bool>("realDisk");
+    const QList<TWriter> writers = Writers();
+    for (int i = 0; i < writers.size(); ++i) {
+      QTest::addRow("%s, no room after 10 bytes", writers.at(i).Name) << i << false;
+      QTest::addRow("%s, full file system", writers.at(i).Name) << i << true;
+    }
+  }
+
+  void fullDisk()
+  {
+    QFETCH(int, writer);
+    QFETCH(bool, realDisk);
+    const TWriter w = Writers().at(writer);
+    QString folder = FDir.Path();
+    if (realDisk) {
+      if (FFull.isEmpty())
+        QSKIP("needs root to mount a small file system");
+      folder = FFull;
+    }
+    const QString path = QDir(folder).filePath(QString::fromLatin1(w.FileName));
+    if (realDisk)
+      FillUp(path);
+    else
+      WriteBytes(path, OldBytes);
+    const QStringList before = Names(folder);
+    if (!realDisk)
+      SetSafeFileSpaceForTests(10);
+
+    bool failed = false;
+    try {
+      w.Save(path);
+    } catch (const EAppError &) {
+      failed = true;
+    }
+    QVERIFY2(failed, "the save reported success");
+    QCOMPARE(ReadBytes(path), OldBytes);
+    QCOMPARE(Names(folder), before);
+  }
+
+  // A killed save leaves its temporary file; the next save of the same file
+  // clears it, and leaves alone what only looks alike.
+  void staleSiblingsCleared()
+  {
+    const QString path = FDir.Path(QStringLiteral("layout.blf"));
+    const QStringList stale{"layout.blf.Ab3dEf", "layout.blf.9ZQ2xk"};
+    const QStringList kept{"layout.blf.backup", "layout.blf.AB12", "layout.blf.Ab3dEf.x", "other.blf.Ab3dEf"};
+    for (const QString &name : stale + kept)
+      WriteBytes(FDir.Path(name), "left over");
+    QVERIFY(QDir(FDir.Path()).mkdir(QStringLiteral("layout.blf.Qw3rTy")));
+    QVERIFY(WriteWholeFile(path, "saved"));
+    QStringList expected = kept;
+    expected << "layout.blf"
+             << "layout.blf.Qw3rTy";
+    expected.sort();
+    QCOMPARE(Names(FDir.Path()), expected);
+  }
+};
+
+QTEST_MAIN(TestSafeFile)
+#include "tst_safefile.moc"
