@@ -8,7 +8,7 @@ ORNAVEL_BUILD="$ORNAVEL_ROOT/build"
 ORNAVEL_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-translations-l10n
-  libgsf-1-dev libzip-dev
+  libgsf-1-dev libzip-dev libcups2-dev
   fonts-liberation2 fontconfig
 )
 

@@ -365,6 +365,42 @@ private slots:
         jobLines << line;
     QVERIFY2(completed(1) && completed(2), jobLines.join('\n').right(900).constData());
   }
+
+  // A queue that rejects jobs: the press says so with the queue's reason,
+  // nothing is spooled and the selection stays; once the queue accepts
+  // again the same pupil prints and the selection moves on.
+  void refusedJobKeepsTheSelection()
+  {
+    QVERIFY2(FMain, "runs after twoPressesTwoJobs, on its window");
+    const int row = Child<QListWidget>(*FMain, "lbPupils")->currentRow();
+    const qsizetype spooledBefore = SpooledDocuments().size();
+    const TRun rejected = RunCups(QStringLiteral("cupsreject"),
+                                  {QStringLiteral("-r"), QStringLiteral("out of blanks"), QStringLiteral("blank")});
+    QVERIFY2(rejected.ExitCode == 0, qPrintable(rejected.Output));
+    Dialogs::clearShown();
+
+    Child<QAction>(*FMain, "acPrint")->trigger();
+    QCOMPARE(Messages().size(), 1);
+    const QString message = Messages().constFirst();
+    QVERIFY2(message.startsWith(RefusedText(QStringLiteral("blank"), QString()).section(QLatin1Char('\r'), 0, 0)),
+             qPrintable(message));
+    QVERIFY2(message.contains(QLatin1String("not accepting")), qPrintable(message));
+    QCOMPARE(Child<QListWidget>(*FMain, "lbPupils")->currentRow(), row);
+    QThread::msleep(300);
+    QCOMPARE(SpooledDocuments().size(), spooledBefore);
+
+    const TRun accepted = RunCups(QStringLiteral("cupsaccept"), {QStringLiteral("blank")});
+    QVERIFY2(accepted.ExitCode == 0, qPrintable(accepted.Output));
+    Dialogs::clearShown();
+    Child<QAction>(*FMain, "acPrint")->trigger();
+    QCOMPARE(Messages(), QStringList());
+    QCOMPARE(Child<QListWidget>(*FMain, "lbPupils")->currentRow(), row + 1);
+    QElapsedTimer waited;
+    waited.start();
+    while (SpooledDocuments().size() == spooledBefore && waited.elapsed() < 30000)
+      QThread::msleep(20);
+    QCOMPARE(SpooledDocuments().size(), spooledBefore + 1);
+  }
 };
 
 QTEST_MAIN(TestPrintQueue)

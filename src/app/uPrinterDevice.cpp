@@ -27,3 +27,10 @@ void TPrinterDevice::SetJobTitle(const QString &title)
 {
   FPrinter.setDocName(title);
 }
+
+TJobWatcher *TPrinterDevice::JobWatcher()
+{
+  if (!FWatcher)
+    FWatcher = SystemJobWatcher();
+  return FWatcher.get();
+}

@@ -20,7 +20,10 @@ public:
   QString DisplayName() const override;
   QString QueueName() const override;
   void SetJobTitle(const QString &title) override;
+  /// The system's watcher, for a queue.
+  TJobWatcher *JobWatcher() override;
 
 private:
   QPrinter &FPrinter;
+  std::unique_ptr<TJobWatcher> FWatcher;
 };

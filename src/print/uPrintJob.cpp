@@ -19,6 +19,13 @@ TPrintResult Failed(TPrintFailure failure, const QString &message)
 
 } // namespace
 
+QString RefusedText(const QString &queue, const QString &reason)
+{
+  return QStringLiteral("Принтер \"%1\" не прийняв завдання друку, додаток не надруковано.\r\r"
+                        "Відповідь системи друку: %2")
+      .arg(queue, reason.isEmpty() ? QStringLiteral("невідома помилка") : reason);
+}
+
 TPrintResult PrintPage(TPrintDevice &device, const TLayout &layout, const TPageContent &page)
 {
   if (!device.Usable())
@@ -30,6 +37,9 @@ TPrintResult PrintPage(TPrintDevice &device, const TLayout &layout, const TPageC
   const TMmDevice measured = MeasurePrinter(paged);
   device.SetJobTitle(PrintJobTitle);
 
+  TJobWatcher *watcher = device.QueueName().isEmpty() ? nullptr : device.JobWatcher();
+  if (watcher)
+    watcher->BeforeJob(device.QueueName());
   QPainter canvas;
   if (!canvas.begin(&paged))
     return Failed(TPrintFailure::CannotStart,
@@ -39,5 +49,14 @@ TPrintResult PrintPage(TPrintDevice &device, const TLayout &layout, const TPageC
   result.Outcome = ComposePage(canvas, measured, page);
   if (!canvas.end())
     return Failed(TPrintFailure::CannotFinish, QStringLiteral("Не вдалося завершити друк."));
+  if (watcher) {
+    const TJobFate fate = watcher->AfterJob(device.QueueName());
+    if (fate.Known && !fate.Accepted) {
+      TPrintResult refused = Failed(TPrintFailure::Refused, RefusedText(device.QueueName(), fate.Reason));
+      refused.Outcome = result.Outcome;
+      return refused;
+    }
+    result.JobId = fate.JobId;
+  }
   return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "print/uJobWatcher.h"
 #include "render/uCompose.h"
 
 #include <QString>
@@ -30,6 +31,8 @@ public:
   virtual QString QueueName() const = 0;
   /// Sets the title of the next job.
   virtual void SetJobTitle(const QString &title) = 0;
+  /// Who tells whether the queue took a job; null when nobody can (a file).
+  virtual TJobWatcher *JobWatcher() { return nullptr; }
 };
 
 /// Why a print job printed nothing.
@@ -38,6 +41,7 @@ enum class TPrintFailure {
   NoPrinter,    ///< no usable printer: nothing started
   CannotStart,  ///< the printer refused to start the document
   CannotFinish, ///< the document could not be finished
+  Refused,      ///< the printer queue did not take the job
 };
 
 /// What a print job did.
@@ -48,15 +52,21 @@ struct TPrintResult
   QString Message;
   /// What the spread composition left behind (nothing for the back side).
   TSpreadOutcome Outcome;
+  /// The queue's number for the job; 0 when not known (or a file).
+  int JobId = 0;
 
   bool Printed() const { return Failure == TPrintFailure::None; }
 };
+
+/// The message for a job the queue refused, with the print system's reason.
+QString RefusedText(const QString &queue, const QString &reason);
 
 /**
  * Prints one side of one supplement as one page: the paper is set to the
  * layout's page size standing upright and turned to landscape, the device's
  * resolution and printing offsets are read, the job gets its title, and the
  * page is composed through the same composition as the preview's. Nothing
- * of the grey imitation is drawn.
+ * of the grey imitation is drawn. Where the device's job watcher can tell,
+ * a job the queue refused is a failure with the queue's reason.
  */
 TPrintResult PrintPage(TPrintDevice &device, const TLayout &layout, const TPageContent &page);
