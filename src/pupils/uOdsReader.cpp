@@ -81,18 +81,6 @@ bool isSpreadsheetType(std::string_view type)
   return type == SpreadsheetType || type == SpreadsheetTemplateType;
 }
 
-/// A C-locale number as in office:value; false for anything else.
-bool parseNumber(std::string_view text, double &value)
-{
-  text = trimmed(text);
-  if (!text.empty() && text.front() == '+')
-    text.remove_prefix(1);
-  if (text.empty())
-    return false;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size();
-}
-
 QString fromUtf8(std::string_view text)
 {
   return QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -351,8 +339,8 @@ bool TOdsReader::readCell(TXmlScanner &xml, QString &text)
     if (cell.value == FLastNumberValue && !cell.value.empty()) {
       text = FLastNumberText; // runs of equal numbers share one string
     } else {
-      double number = 0;
-      text = parseNumber(cell.value, number) ? CellNumberText(number) : fromUtf8(shown);
+      if (!CellNumberTextOf(cell.value, text))
+        text = fromUtf8(shown);
       FLastNumberValue = cell.value;
       FLastNumberText = text;
     }

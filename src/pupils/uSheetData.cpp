@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -225,6 +226,42 @@ QString CellNumberText(double value)
   QLocale l;
   l.setNumberOptions(QLocale::OmitGroupSeparator);
   return l.toString(value, 'g', 15);
+}
+
+bool CellNumberTextOf(std::string_view value, QString &text)
+{
+  while (!value.empty() &&
+         (value.front() == ' ' || value.front() == '\t' || value.front() == '\n' || value.front() == '\r'))
+    value.remove_prefix(1);
+  while (!value.empty() &&
+         (value.back() == ' ' || value.back() == '\t' || value.back() == '\n' || value.back() == '\r'))
+    value.remove_suffix(1);
+  if (value.empty())
+    return false;
+  // Most cells of a class hold small whole numbers: no need for the general parser.
+  if (value.size() <= 9) {
+    int whole = 0;
+    bool digits = true;
+    for (const char c : value) {
+      if (c < '0' || c > '9') {
+        digits = false;
+        break;
+      }
+      whole = whole * 10 + (c - '0');
+    }
+    if (digits) {
+      text = CellNumberText(double(whole));
+      return true;
+    }
+  }
+  if (value.front() == '+')
+    value.remove_prefix(1);
+  double number = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (ec != std::errc() || end != value.data() + value.size())
+    return false;
+  text = CellNumberText(number);
+  return true;
 }
 
 QString CellBoolText(bool value)

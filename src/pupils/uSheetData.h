@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <string_view>
 #include <vector>
 
 /// Why a workbook file could not be read.
@@ -97,6 +98,11 @@ private:
 /// to 15 significant digits with the current default locale's decimal
 /// separator and no group separators ("10,5" under a Ukrainian locale).
 QString CellNumberText(double value);
+
+/// The cell text of a number written in the C locale, as in the XML of
+/// workbooks ("10.5", "1E-3"): CellNumberText of its value. False, with text
+/// left alone, for anything that is not such a number.
+bool CellNumberTextOf(std::string_view value, QString &text);
 
 /// The texts that a cached boolean formula result or boolean cell gives.
 QString CellBoolText(bool value);

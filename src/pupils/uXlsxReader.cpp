@@ -217,18 +217,6 @@ qint64 parseRowNumber(std::string_view text)
   return row;
 }
 
-/// A C-locale number as written in <v>; false for anything else.
-bool parseNumber(std::string_view text, double &value)
-{
-  text = trimmed(text);
-  if (!text.empty() && text.front() == '+')
-    text.remove_prefix(1);
-  if (text.empty())
-    return false;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size();
-}
-
 class TXlsxReader
 {
 public:
@@ -567,8 +555,8 @@ bool TXlsxReader::readCell(TXmlScanner &xml, qint64 row, qint64 &column)
   } else if (FValue == FLastNumberValue && !FValue.empty()) {
     text = FLastNumberText; // runs of equal numbers share one string
   } else {
-    double number = 0;
-    text = parseNumber(FValue, number) ? CellNumberText(number) : fromUtf8(trimmed(FValue));
+    if (!CellNumberTextOf(FValue, text))
+      text = fromUtf8(trimmed(FValue));
     FLastNumberValue = FValue;
     FLastNumberText = text;
   }

@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -12,15 +13,33 @@ constexpr size_t ChunkBytes = 64 * 1024;
 /// Text longer than this without markup is handed out in pieces.
 constexpr size_t TextPiece = 32 * 1024;
 
-bool isSpace(char c)
+// Classes of bytes, for the loops that run over every byte of a tag.
+enum : unsigned char {
+  SpaceByte = 1,    // white space
+  NameEndByte = 2,  // ends a name: white space, '>', '/', '='
+  ValueMarkByte = 4 // needs a look inside an attribute value: '&', '<', white space but ' '
+};
+
+constexpr auto ByteClasses = [] {
+  std::array<unsigned char, 256> table{};
+  for (const char c : {' ', '\n', '\t', '\r'})
+    table[static_cast<unsigned char>(c)] |= SpaceByte | NameEndByte;
+  for (const char c : {'>', '/', '='})
+    table[static_cast<unsigned char>(c)] |= NameEndByte;
+  for (const char c : {'&', '<', '\n', '\t', '\r'})
+    table[static_cast<unsigned char>(c)] |= ValueMarkByte;
+  return table;
+}();
+
+inline bool isSpace(char c)
 {
-  return c == ' ' || c == '\n' || c == '\t' || c == '\r';
+  return ByteClasses[static_cast<unsigned char>(c)] & SpaceByte;
 }
 
 /// The end of a name that starts at p (before end).
-const char *nameEnd(const char *p, const char *end)
+inline const char *nameEnd(const char *p, const char *end)
 {
-  while (p < end && !isSpace(*p) && *p != '>' && *p != '/' && *p != '=')
+  while (p < end && !(ByteClasses[static_cast<unsigned char>(*p)] & NameEndByte))
     ++p;
   return p;
 }
@@ -111,7 +130,7 @@ bool TXmlScanner::fill()
   return true;
 }
 
-bool TXmlScanner::ensure(size_t count)
+bool TXmlScanner::ensureMore(size_t count)
 {
   while (FEnd - FPos < count) {
     if (!fill())
@@ -344,6 +363,7 @@ TXmlScanner::TToken TXmlScanner::startTag()
     const std::string_view qname(name, size_t(p - name));
     bool complete = false;
     bool empty = false;
+    bool declares = false; // namespace declarations among the attributes
     bool bad = qname.empty() && p < end;
     while (!bad && p < end) {
       while (p < end && isSpace(*p))
@@ -395,8 +415,14 @@ TXmlScanner::TToken TXmlScanner::startTag()
         break;
       }
       const char *value = p + 1;
-      const char *close = static_cast<const char *>(std::memchr(value, quote, size_t(end - value)));
-      if (!close)
+      // One pass finds the closing quote and whether the value needs decoding.
+      unsigned char marks = 0;
+      const char *close = value;
+      while (close < end && *close != quote) {
+        marks |= ByteClasses[static_cast<unsigned char>(*close)];
+        ++close;
+      }
+      if (close >= end)
         break;
       TAttribute a;
       const size_t colon = aname.find(':');
@@ -407,12 +433,10 @@ TXmlScanner::TToken TXmlScanner::startTag()
         a.local = aname;
       }
       a.raw = std::string_view(value, size_t(close - value));
-      for (const char c : a.raw) {
-        if (c == '&' || c == '<' || c == '\r' || c == '\n' || c == '\t') {
-          a.plain = false;
-          break;
-        }
-      }
+      a.plain = !(marks & ValueMarkByte);
+      if (aname.size() >= 5 && aname[0] == 'x' && aname.substr(0, 5) == "xmlns" &&
+          (aname.size() == 5 || aname[5] == ':'))
+        declares = true;
       FAttributes.push_back(a);
       p = close + 1;
     }
@@ -437,6 +461,8 @@ TXmlScanner::TToken TXmlScanner::startTag()
     }
     const int depth = FDepth + 1;
     for (const TAttribute &a : FAttributes) {
+      if (!declares)
+        break;
       if ((a.prefix.empty() && a.local == "xmlns") || a.prefix == "xmlns") {
         const std::string_view bound = a.prefix.empty() ? std::string_view() : a.local;
         int id = OtherNamespace;
@@ -465,7 +491,13 @@ TXmlScanner::TToken TXmlScanner::startTag()
 
 TXmlScanner::TToken TXmlScanner::endTag()
 {
-  const size_t close = findChar('>', 2);
+  // End tags are short: a plain loop beats a library search here.
+  size_t close = 2;
+  const size_t have = FEnd - FPos;
+  while (close < have && FBuffer[FPos + close] != '>')
+    ++close;
+  if (close >= have)
+    close = findChar('>', have);
   if (close == std::string_view::npos)
     return fail(FSourceFailed);
   const char *begin = FBuffer.data() + FPos;

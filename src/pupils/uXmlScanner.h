@@ -111,7 +111,8 @@ private:
 
   TToken fail(bool source = false);
   /// Makes at least `count` bytes from FPos available; false at the end of input.
-  bool ensure(size_t count);
+  bool ensure(size_t count) { return FEnd - FPos >= count || ensureMore(count); }
+  bool ensureMore(size_t count);
   /// Finds `what` from FPos + from on, reading more as needed; npos at the end.
   size_t find(std::string_view what, size_t from);
   size_t findChar(char what, size_t from);
