@@ -57,7 +57,7 @@ bool equalsNoCase(std::string_view a, std::string_view b)
 
 bool isElement(TXmlScanner &xml, TNs ns, std::string_view name)
 {
-  return xml.localName() == name && xml.namespaceId() == ns;
+  return TXmlScanner::nameIs(xml.localName(), name) && xml.namespaceId() == ns;
 }
 
 /// A repeat or space count: 1 when missing or invalid, huge values clamped.
@@ -145,8 +145,7 @@ private:
   qint64 FSpaceBudget = MaxExpandedSpaces;
   TCellValue FCell;
   std::string FShown;
-  std::string FLastNumberValue;
-  QString FLastNumberText;
+  TCellNumbers FNumbers;
 };
 
 /// Makes sure the package is an OpenDocument spreadsheet that can be read:
@@ -248,7 +247,7 @@ bool TOdsReader::readParagraph(TXmlScanner &xml, std::string &text)
       if (xml.namespaceId() != TextNs) {
         if (!xml.skipElement()) // annotations, frames, anything but text
           return false;
-      } else if (xml.localName() == "s") {
+      } else if (TXmlScanner::nameIs(xml.localName(), "s")) {
         const qint64 count = parseCount(xml.attribute(TextNs, "c"));
         if (count > FSpaceBudget)
           return fail(TWorkbookError::TooLarge);
@@ -256,15 +255,15 @@ bool TOdsReader::readParagraph(TXmlScanner &xml, std::string &text)
         text.append(size_t(count), ' ');
         if (!xml.skipElement())
           return false;
-      } else if (xml.localName() == "tab") {
+      } else if (TXmlScanner::nameIs(xml.localName(), "tab")) {
         text += '\t';
         if (!xml.skipElement())
           return false;
-      } else if (xml.localName() == "line-break") {
+      } else if (TXmlScanner::nameIs(xml.localName(), "line-break")) {
         text += '\n';
         if (!xml.skipElement())
           return false;
-      } else if (xml.localName() == "note" || xml.localName() == "ruby-text") {
+      } else if (TXmlScanner::nameIs(xml.localName(), "note") || TXmlScanner::nameIs(xml.localName(), "ruby-text")) {
         if (!xml.skipElement())
           return false;
       }
@@ -286,7 +285,7 @@ bool TOdsReader::readCell(TXmlScanner &xml, QString &text)
   cell.value.clear();
   for (int i = 0; i < xml.attributeCount(); ++i) {
     const std::string_view name = xml.attributeLocalName(i);
-    if (name == "value-type") {
+    if (TXmlScanner::nameIs(name, "value-type")) {
       const int ns = xml.attributeNamespaceId(i);
       const std::string_view v = xml.attributeValue(i);
       if (ns == OfficeNs) {
@@ -317,7 +316,8 @@ bool TOdsReader::readCell(TXmlScanner &xml, QString &text)
   bool haveParagraph = false;
   const int depth = xml.depth();
   while (nextChild(xml, depth)) {
-    if (xml.namespaceId() == TextNs && (xml.localName() == "p" || xml.localName() == "h")) {
+    if (xml.namespaceId() == TextNs &&
+        (TXmlScanner::nameIs(xml.localName(), "p") || TXmlScanner::nameIs(xml.localName(), "h"))) {
       if (haveParagraph)
         shown += '\n';
       haveParagraph = true;
@@ -336,14 +336,8 @@ bool TOdsReader::readCell(TXmlScanner &xml, QString &text)
     // paragraph the error text (#DIV/0!).
     text = fromUtf8(shown);
   } else if (cell.type == TCellValue::Number) {
-    if (cell.value == FLastNumberValue && !cell.value.empty()) {
-      text = FLastNumberText; // runs of equal numbers share one string
-    } else {
-      if (!CellNumberTextOf(cell.value, text))
-        text = fromUtf8(shown);
-      FLastNumberValue = cell.value;
-      FLastNumberText = text;
-    }
+    if (!FNumbers.text(cell.value, text))
+      text = fromUtf8(shown);
   } else if (cell.type == TCellValue::Boolean) {
     const std::string_view v = trimmed(cell.value);
     if (equalsNoCase(v, "true") || v == "1")
@@ -381,7 +375,8 @@ bool TOdsReader::readRow(TXmlScanner &xml, qint64 &row)
   qint64 column = 1;
   const int depth = xml.depth();
   while (nextChild(xml, depth)) {
-    if (xml.namespaceId() != TableNs || (xml.localName() != "table-cell" && xml.localName() != "covered-table-cell")) {
+    if (xml.namespaceId() != TableNs || (!TXmlScanner::nameIs(xml.localName(), "table-cell") &&
+                                         !TXmlScanner::nameIs(xml.localName(), "covered-table-cell"))) {
       if (!xml.skipElement())
         return false;
       continue;
@@ -430,11 +425,12 @@ bool TOdsReader::readTable(TXmlScanner &xml)
       if (xml.namespaceId() != TableNs) {
         if (!xml.skipElement())
           return false;
-      } else if (xml.localName() == "table-row") {
+      } else if (TXmlScanner::nameIs(xml.localName(), "table-row")) {
         if (!readRow(xml, row))
           return false;
-      } else if (xml.localName() != "table-row-group" && xml.localName() != "table-header-rows" &&
-                 xml.localName() != "table-rows") {
+      } else if (!TXmlScanner::nameIs(xml.localName(), "table-row-group") &&
+                 !TXmlScanner::nameIs(xml.localName(), "table-header-rows") &&
+                 !TXmlScanner::nameIs(xml.localName(), "table-rows")) {
         if (!xml.skipElement()) // columns, shapes, named ranges
           return false;
       }

@@ -209,18 +209,28 @@ void TSheetData::setBounds(int maxRows, int maxColumns)
   FMaxColumns = maxColumns;
 }
 
+namespace {
+
+/// Texts of the whole numbers 0..1023, which most cells of a class hold.
+const std::vector<QString> &smallNumberTexts()
+{
+  static const std::vector<QString> texts = [] {
+    std::vector<QString> list;
+    for (int i = 0; i < 1024; ++i)
+      list.push_back(QString::number(i));
+    return list;
+  }();
+  return texts;
+}
+
+} // namespace
+
 QString CellNumberText(double value)
 {
   if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15) {
     // Marks and counts are small whole numbers: their cells share a string.
-    static const std::vector<QString> small = [] {
-      std::vector<QString> texts;
-      for (int i = 0; i < 1024; ++i)
-        texts.push_back(QString::number(i));
-      return texts;
-    }();
-    if (value >= 0 && value < double(small.size()))
-      return small[size_t(value)];
+    if (value >= 0 && value < double(smallNumberTexts().size()))
+      return smallNumberTexts()[size_t(value)];
     return QString::number(qint64(value));
   }
   QLocale l;
@@ -228,7 +238,7 @@ QString CellNumberText(double value)
   return l.toString(value, 'g', 15);
 }
 
-bool CellNumberTextOf(std::string_view value, QString &text)
+bool TCellNumbers::text(std::string_view value, QString &text)
 {
   while (!value.empty() &&
          (value.front() == ' ' || value.front() == '\t' || value.front() == '\n' || value.front() == '\r'))
@@ -238,8 +248,7 @@ bool CellNumberTextOf(std::string_view value, QString &text)
     value.remove_suffix(1);
   if (value.empty())
     return false;
-  // Most cells of a class hold small whole numbers: no need for the general parser.
-  if (value.size() <= 9) {
+  if (value.size() <= 3) {
     int whole = 0;
     bool digits = true;
     for (const char c : value) {
@@ -249,18 +258,26 @@ bool CellNumberTextOf(std::string_view value, QString &text)
       }
       whole = whole * 10 + (c - '0');
     }
-    if (digits) {
-      text = CellNumberText(double(whole));
+    if (digits && whole < 1024) {
+      text = smallNumberTexts()[size_t(whole)];
       return true;
     }
   }
-  if (value.front() == '+')
-    value.remove_prefix(1);
+  const auto known = FTexts.find(value);
+  if (known != FTexts.end()) {
+    text = known->second;
+    return true;
+  }
+  std::string_view digits = value;
+  if (digits.front() == '+')
+    digits.remove_prefix(1);
   double number = 0;
-  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
-  if (ec != std::errc() || end != value.data() + value.size())
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (ec != std::errc() || end != digits.data() + digits.size())
     return false;
   text = CellNumberText(number);
+  if (FTexts.size() < 4096)
+    FTexts.emplace(std::string(value), text);
   return true;
 }
 

@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 /// Why a workbook file could not be read.
@@ -99,10 +101,26 @@ private:
 /// separator and no group separators ("10,5" under a Ukrainian locale).
 QString CellNumberText(double value);
 
-/// The cell text of a number written in the C locale, as in the XML of
-/// workbooks ("10.5", "1E-3"): CellNumberText of its value. False, with text
-/// left alone, for anything that is not such a number.
-bool CellNumberTextOf(std::string_view value, QString &text);
+/**
+ * Cell texts of numbers written in the C locale, as in the XML of workbooks
+ * ("10.5", "1E-3"): CellNumberText of their values. A class repeats the same
+ * marks and averages many times, so a reader keeps one of these for a read
+ * and each distinct number is converted once (up to a bound).
+ */
+class TCellNumbers
+{
+public:
+  /// False, with text left alone, for anything that is not such a number.
+  bool text(std::string_view value, QString &text);
+
+private:
+  struct THash
+  {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, QString, THash, std::equal_to<>> FTexts;
+};
 
 /// The texts that a cached boolean formula result or boolean cell gives.
 QString CellBoolText(bool value);

@@ -144,10 +144,10 @@ bool readStringItem(TXmlScanner &xml, std::string &text)
   for (;;) {
     switch (xml.next()) {
     case TXmlScanner::TToken::StartElement:
-      if (xml.localName() == "t") {
+      if (TXmlScanner::nameIs(xml.localName(), "t")) {
         if (!xml.readElementText(text))
           return false;
-      } else if (xml.localName() != "r" && !xml.skipElement()) { // rPh, phoneticPr, rPr
+      } else if (!TXmlScanner::nameIs(xml.localName(), "r") && !xml.skipElement()) { // rPh, phoneticPr, rPr
         return false;
       }
       break;
@@ -248,8 +248,7 @@ private:
   QStringList FSharedStrings;
   std::string FValue;
   std::string FInline;
-  std::string FLastNumberValue;
-  QString FLastNumberText;
+  TCellNumbers FNumbers;
 };
 
 bool TXlsxReader::openPart(TZipXmlPart &part, const QString &partName)
@@ -314,7 +313,7 @@ bool TXlsxReader::readRelationships(const QString &sourcePart, QList<TRelationsh
   const QString folder = partFolder(sourcePart);
   if (rootElement(xml)) {
     while (nextChild(xml, 1)) {
-      if (xml.localName() == "Relationship") {
+      if (TXmlScanner::nameIs(xml.localName(), "Relationship")) {
         TRelationship rel;
         rel.id = fromUtf8(xml.attribute("Id"));
         rel.type = fromUtf8(xml.attribute("Type"));
@@ -343,9 +342,9 @@ bool TXlsxReader::readContentTypes(bool &found)
   if (rootElement(xml)) {
     while (nextChild(xml, 1)) {
       const QString type = fromUtf8(xml.attribute("ContentType"));
-      if (xml.localName() == "Default") {
+      if (TXmlScanner::nameIs(xml.localName(), "Default")) {
         FDefaultTypes.insert(fromUtf8(xml.attribute("Extension")).toCaseFolded(), type);
-      } else if (xml.localName() == "Override") {
+      } else if (TXmlScanner::nameIs(xml.localName(), "Override")) {
         const QString partName = resolveTarget(QString(), fromUtf8(xml.attribute("PartName")));
         FOverrideTypes.insert(partName.toCaseFolded(), type);
       }
@@ -415,13 +414,13 @@ bool TXlsxReader::readWorkbook(const QString &workbookPart, QStringList &sheetRe
   TXmlScanner &xml = part.xml();
   if (!rootElement(xml))
     return fail(part.error());
-  if (xml.localName() != "workbook")
+  if (!TXmlScanner::nameIs(xml.localName(), "workbook"))
     return fail(TWorkbookError::NotSpreadsheet);
   bool haveView = false;
   while (nextChild(xml, 1)) {
-    if (xml.localName() == "bookViews") {
+    if (TXmlScanner::nameIs(xml.localName(), "bookViews")) {
       while (nextChild(xml, 2)) {
-        if (xml.localName() == "workbookView" && !haveView) {
+        if (TXmlScanner::nameIs(xml.localName(), "workbookView") && !haveView) {
           haveView = true;
           qint64 tab = 0;
           const std::string_view text = trimmed(xml.attribute("activeTab"));
@@ -431,9 +430,9 @@ bool TXlsxReader::readWorkbook(const QString &workbookPart, QStringList &sheetRe
         if (!xml.skipElement())
           break;
       }
-    } else if (xml.localName() == "sheets") {
+    } else if (TXmlScanner::nameIs(xml.localName(), "sheets")) {
       while (nextChild(xml, 2)) {
-        if (xml.localName() == "sheet") {
+        if (TXmlScanner::nameIs(xml.localName(), "sheet")) {
           // r:id, in whichever namespace the writer bound "r" to.
           QString relId;
           for (int i = 0; i < xml.attributeCount(); ++i) {
@@ -467,7 +466,7 @@ bool TXlsxReader::readSharedStrings(const QString &partName)
   std::string text;
   if (rootElement(xml)) {
     while (nextChild(xml, 1)) {
-      if (xml.localName() == "si") {
+      if (TXmlScanner::nameIs(xml.localName(), "si")) {
         if (!readStringItem(xml, text))
           break;
         FSharedStrings.append(fromUtf8(text));
@@ -506,12 +505,12 @@ bool TXlsxReader::readCell(TXmlScanner &xml, qint64 row, qint64 &column)
   bool haveInline = false;
   const int depth = xml.depth();
   while (nextChild(xml, depth)) {
-    if (xml.localName() == "v") {
+    if (TXmlScanner::nameIs(xml.localName(), "v")) {
       FValue.clear();
       if (!xml.readElementText(FValue))
         return false;
       haveValue = true;
-    } else if (xml.localName() == "is") {
+    } else if (TXmlScanner::nameIs(xml.localName(), "is")) {
       if (!readStringItem(xml, FInline))
         return false;
       haveInline = true;
@@ -552,13 +551,8 @@ bool TXlsxReader::readCell(TXmlScanner &xml, qint64 row, qint64 &column)
       text = fromUtf8(v);
   } else if (type == "e" || type == "d") {
     text = fromUtf8(trimmed(FValue));
-  } else if (FValue == FLastNumberValue && !FValue.empty()) {
-    text = FLastNumberText; // runs of equal numbers share one string
-  } else {
-    if (!CellNumberTextOf(FValue, text))
-      text = fromUtf8(trimmed(FValue));
-    FLastNumberValue = FValue;
-    FLastNumberText = text;
+  } else if (!FNumbers.text(FValue, text)) {
+    text = fromUtf8(trimmed(FValue));
   }
   if (text.isEmpty() || row < 1 || column < 1 || row > FSheet.maxRows() || column > FSheet.maxColumns())
     return true;
@@ -572,7 +566,7 @@ bool TXlsxReader::readSheetData(TXmlScanner &xml)
   qint64 row = 0;
   const int depth = xml.depth();
   while (nextChild(xml, depth)) {
-    if (xml.localName() != "row") {
+    if (!TXmlScanner::nameIs(xml.localName(), "row")) {
       if (!xml.skipElement())
         return false;
       continue;
@@ -581,7 +575,7 @@ bool TXlsxReader::readSheetData(TXmlScanner &xml)
     row = r > 0 ? r : qMin<qint64>(row + 1, SheetLimits::XlsxMaxRows + 1);
     qint64 column = 0;
     while (nextChild(xml, depth + 1)) {
-      if (xml.localName() == "c") {
+      if (TXmlScanner::nameIs(xml.localName(), "c")) {
         if (!readCell(xml, row, column))
           return false;
         column = qMin<qint64>(column, SheetLimits::XlsxMaxColumns + 1);
@@ -603,7 +597,7 @@ bool TXlsxReader::readWorksheet(const QString &partName)
   TXmlScanner &xml = part.xml();
   if (rootElement(xml)) {
     while (nextChild(xml, 1)) {
-      if (xml.localName() == "sheetData") {
+      if (TXmlScanner::nameIs(xml.localName(), "sheetData")) {
         if (!readSheetData(xml))
           break;
       } else if (!xml.skipElement()) {

@@ -36,12 +36,31 @@ inline bool isSpace(char c)
   return ByteClasses[static_cast<unsigned char>(c)] & SpaceByte;
 }
 
-/// The end of a name that starts at p (before end).
-inline const char *nameEnd(const char *p, const char *end)
+/// The end of a name that starts at p (before end); colon is set to its
+/// first ':' (nullptr when there is none).
+inline const char *nameEnd(const char *p, const char *end, const char *&colon)
 {
-  while (p < end && !(ByteClasses[static_cast<unsigned char>(*p)] & NameEndByte))
+  colon = nullptr;
+  while (p < end && !(ByteClasses[static_cast<unsigned char>(*p)] & NameEndByte)) {
+    if (*p == ':' && !colon)
+      colon = p;
     ++p;
+  }
   return p;
+}
+
+/// Splits a qualified name at its first colon.
+inline void splitName(std::string_view qname, std::string_view &prefix, std::string_view &local)
+{
+  for (size_t i = 0; i < qname.size(); ++i) {
+    if (qname[i] == ':') {
+      prefix = qname.substr(0, i);
+      local = qname.substr(i + 1);
+      return;
+    }
+  }
+  prefix = {};
+  local = qname;
 }
 
 void appendUtf8(std::string &out, char32_t code)
@@ -220,7 +239,7 @@ int TXmlScanner::resolve(std::string_view prefix)
 {
   TCacheSlot &slot =
       FCache[(prefix.size() * 31 + (prefix.empty() ? 0 : static_cast<unsigned char>(prefix.back()))) % 16];
-  if (slot.generation == FGeneration && slot.prefix == prefix)
+  if (slot.generation == FGeneration && nameIs(slot.prefix, prefix))
     return slot.id;
   int id = prefix.empty() ? OtherNamespace : UnboundPrefix;
   if (prefix == "xml") {
@@ -261,7 +280,7 @@ std::string_view TXmlScanner::attributeValue(int i)
 std::string_view TXmlScanner::attribute(std::string_view localName, bool *found)
 {
   for (int i = 0; i < attributeCount(); ++i) {
-    if (FAttributes[size_t(i)].local == localName) {
+    if (nameIs(FAttributes[size_t(i)].local, localName)) {
       if (found)
         *found = true;
       return attributeValue(i);
@@ -275,7 +294,7 @@ std::string_view TXmlScanner::attribute(std::string_view localName, bool *found)
 std::string_view TXmlScanner::attribute(int namespaceId, std::string_view localName, bool *found)
 {
   for (int i = 0; i < attributeCount(); ++i) {
-    if (FAttributes[size_t(i)].local == localName && attributeNamespaceId(i) == namespaceId) {
+    if (nameIs(FAttributes[size_t(i)].local, localName) && attributeNamespaceId(i) == namespaceId) {
       if (found)
         *found = true;
       return attributeValue(i);
@@ -359,7 +378,8 @@ TXmlScanner::TToken TXmlScanner::startTag()
     const char *end = FBuffer.data() + FEnd;
     const char *p = begin + 1;
     const char *name = p;
-    p = nameEnd(p, end);
+    const char *nameColon = nullptr;
+    p = nameEnd(p, end, nameColon);
     const std::string_view qname(name, size_t(p - name));
     bool complete = false;
     bool empty = false;
@@ -392,7 +412,8 @@ TXmlScanner::TToken TXmlScanner::startTag()
         break;
       }
       const char *attrName = p;
-      p = nameEnd(p, end);
+      const char *colon = nullptr;
+      p = nameEnd(p, end, colon);
       if (p >= end)
         break;
       const std::string_view aname(attrName, size_t(p - attrName));
@@ -425,10 +446,9 @@ TXmlScanner::TToken TXmlScanner::startTag()
       if (close >= end)
         break;
       TAttribute a;
-      const size_t colon = aname.find(':');
-      if (colon != std::string_view::npos) {
-        a.prefix = aname.substr(0, colon);
-        a.local = aname.substr(colon + 1);
+      if (colon) {
+        a.prefix = aname.substr(0, size_t(colon - attrName));
+        a.local = aname.substr(size_t(colon - attrName) + 1);
       } else {
         a.local = aname;
       }
@@ -479,9 +499,13 @@ TXmlScanner::TToken TXmlScanner::startTag()
     FOpen[size_t(depth - 1)].assign(qname);
     FDepth = depth;
     FRootSeen = true;
-    const size_t colon = qname.find(':');
-    FPrefix = colon == std::string_view::npos ? std::string_view() : qname.substr(0, colon);
-    FLocal = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+    if (nameColon) {
+      FPrefix = qname.substr(0, size_t(nameColon - name));
+      FLocal = qname.substr(size_t(nameColon - name) + 1);
+    } else {
+      FPrefix = {};
+      FLocal = qname;
+    }
     FNamespaceId = NotResolved;
     FPos += size_t(p - begin);
     FPendingEnd = empty;
@@ -506,9 +530,7 @@ TXmlScanner::TToken TXmlScanner::endTag()
     qname.remove_suffix(1);
   if (FDepth == 0 || qname != FOpen[size_t(FDepth - 1)])
     return fail();
-  const size_t colon = qname.find(':');
-  FPrefix = colon == std::string_view::npos ? std::string_view() : qname.substr(0, colon);
-  FLocal = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+  splitName(qname, FPrefix, FLocal);
   FNamespaceId = NotResolved;
   --FDepth;
   FPopBindings = true;
@@ -519,7 +541,27 @@ TXmlScanner::TToken TXmlScanner::endTag()
 TXmlScanner::TToken TXmlScanner::textToken()
 {
   size_t lt = std::string_view::npos;
-  for (;;) {
+  // Most texts are short values: a loop finds their end and whether they
+  // need decoding; longer ones go to the library search.
+  {
+    const char *start = FBuffer.data() + FPos;
+    const size_t limit = std::min<size_t>(FEnd - FPos, 64);
+    unsigned char marks = 0;
+    for (size_t i = 0; i < limit; ++i) {
+      if (start[i] == '<') {
+        const std::string_view raw(start, i);
+        if (FDepth > 0 && !(marks & ValueMarkByte)) {
+          FPos += i;
+          FText = raw;
+          return FToken = TToken::Text;
+        }
+        lt = i;
+        break;
+      }
+      marks |= ByteClasses[static_cast<unsigned char>(start[i])];
+    }
+  }
+  while (lt == std::string_view::npos) {
     const char *start = FBuffer.data() + FPos;
     const size_t have = FEnd - FPos;
     const void *at = std::memchr(start, '<', have);
@@ -542,6 +584,7 @@ TXmlScanner::TToken TXmlScanner::textToken()
           --lt;
         if (lt == 0) {
           fill(); // a reference longer than a piece: wait for its end (or the input's)
+          lt = std::string_view::npos;
           continue;
         }
       }
@@ -631,10 +674,7 @@ TXmlScanner::TToken TXmlScanner::next()
   if (FPendingEnd) {
     // The end of an <empty/> element: its name is kept among the open ones.
     FPendingEnd = false;
-    const std::string_view qname = FOpen[size_t(FDepth - 1)];
-    const size_t colon = qname.find(':');
-    FPrefix = colon == std::string_view::npos ? std::string_view() : qname.substr(0, colon);
-    FLocal = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+    splitName(FOpen[size_t(FDepth - 1)], FPrefix, FLocal);
     --FDepth;
     FPopBindings = true;
     return FToken = TToken::EndElement;

@@ -41,6 +41,19 @@ public:
   };
 
   explicit TXmlScanner(TSource source);
+
+  /// Equal names. Names are short, so a plain loop beats a library call;
+  /// readers compare names with this in their inner loops.
+  static bool nameIs(std::string_view name, std::string_view expected)
+  {
+    if (name.size() != expected.size())
+      return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+      if (name[i] != expected[i])
+        return false;
+    }
+    return true;
+  }
   ~TXmlScanner();
   TXmlScanner(const TXmlScanner &) = delete;
   TXmlScanner &operator=(const TXmlScanner &) = delete;
