@@ -290,14 +290,17 @@ bool rootElement(TXmlScanner &xml)
   return nextChild(xml, 0);
 }
 
-/// Reads what is left of the document to see that it is well-formed.
+/// Reads what is left of the root element to see that it is well-formed.
 bool finish(TXmlScanner &xml)
 {
-  while (xml.token() != TXmlScanner::TToken::End) {
-    if (xml.next() == TXmlScanner::TToken::Error)
+  for (;;) {
+    const TXmlScanner::TToken t = xml.token();
+    if (t == TXmlScanner::TToken::Error)
       return false;
+    if (t == TXmlScanner::TToken::End || (t == TXmlScanner::TToken::EndElement && xml.depth() == 0))
+      return true;
+    xml.next();
   }
-  return true;
 }
 
 bool TXlsxReader::readRelationships(const QString &sourcePart, QList<TRelationship> &rels)

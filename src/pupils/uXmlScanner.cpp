@@ -190,7 +190,7 @@ size_t TXmlScanner::findChar(char what, size_t from)
 
 bool TXmlScanner::setUpEncoding()
 {
-  ensure(4);
+  ensure(5); // enough for a byte-order mark or "<?xml"; a shorter document is looked at as it is
   const unsigned char *b = reinterpret_cast<const unsigned char *>(FBuffer.data() + FPos);
   const size_t n = FEnd - FPos;
   if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
@@ -582,6 +582,16 @@ TXmlScanner::TToken TXmlScanner::textToken()
           lt = amp;
         if (lt > 0 && FBuffer[FPos + lt - 1] == '\r')
           --lt;
+        // Nor inside a character of several bytes.
+        size_t lead = lt;
+        while (lead > 0 && lt - lead < 3 && (static_cast<unsigned char>(FBuffer[FPos + lead - 1]) & 0xC0) == 0x80)
+          --lead;
+        if (lead > 0) {
+          const unsigned char c = static_cast<unsigned char>(FBuffer[FPos + lead - 1]);
+          const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+          if (length > lt - lead + 1)
+            lt = lead - 1;
+        }
         if (lt == 0) {
           fill(); // a reference longer than a piece: wait for its end (or the input's)
           lt = std::string_view::npos;
@@ -631,23 +641,24 @@ bool TXmlScanner::skipMarkup()
   } else if (ensure(9) && std::string_view(FBuffer.data() + FPos, 9) == "<!DOCTYPE") {
     if (FRootSeen)
       return false;
-    // Up to the ">" that is not inside the internal subset.
-    const size_t gt = findChar('>', 9);
-    const size_t open = findChar('[', 9);
-    if (open != std::string_view::npos && (gt == std::string_view::npos || open < gt)) {
-      size_t close = find("]", open);
-      while (close != std::string_view::npos) {
-        size_t after = close + 1;
-        while (ensure(after + 1) && isSpace(FBuffer[FPos + after]))
-          ++after;
-        if (ensure(after + 1) && FBuffer[FPos + after] == '>') {
-          end = after + 1;
-          break;
-        }
-        close = find("]", close + 1);
+    // Up to the ">" outside quotes and outside the internal subset.
+    char quote = 0;
+    int brackets = 0;
+    for (size_t i = 9; ensure(i + 1); ++i) {
+      const char c = FBuffer[FPos + i];
+      if (quote) {
+        if (c == quote)
+          quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '[') {
+        ++brackets;
+      } else if (c == ']') {
+        --brackets;
+      } else if (c == '>' && brackets <= 0) {
+        end = i + 1;
+        break;
       }
-    } else if (gt != std::string_view::npos) {
-      end = gt + 1;
     }
   } else {
     return false;
