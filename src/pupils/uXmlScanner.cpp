@@ -1,6 +1,7 @@
 #include "uXmlScanner.h"
 
 #include <QStringDecoder>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
@@ -237,10 +238,27 @@ bool TXmlScanner::setUpEncoding()
 
 int TXmlScanner::resolve(std::string_view prefix)
 {
-  TCacheSlot &slot =
-      FCache[(prefix.size() * 31 + (prefix.empty() ? 0 : static_cast<unsigned char>(prefix.back()))) % 16];
-  if (slot.generation == FGeneration && nameIs(slot.prefix, prefix))
-    return slot.id;
+  // Prefixes alternate all the time ("table:", "text:", "office:"), so the
+  // recent ones are remembered; one of up to eight bytes is its own key.
+  quint64 key = 0;
+  const bool keyed = prefix.size() <= 8;
+  if (keyed) {
+    const char *bufferEnd = FBuffer.data() + FBuffer.size();
+    if (prefix.data() >= FBuffer.data() && bufferEnd - prefix.data() >= 8) {
+      // Within the buffer (every byte of it is initialised): one load.
+      std::memcpy(&key, prefix.data(), sizeof key);
+      key = qFromLittleEndian(key);
+      if (prefix.size() < 8)
+        key &= (quint64(1) << (8 * prefix.size())) - 1;
+    } else {
+      for (size_t i = 0; i < prefix.size(); ++i)
+        key |= quint64(static_cast<unsigned char>(prefix[i])) << (8 * i);
+    }
+    key = key * 0x9E3779B97F4A7C15ULL + prefix.size();
+    const TCacheSlot &slot = FCache[key >> 58];
+    if (slot.key == key && slot.generation == FGeneration)
+      return slot.id;
+  }
   int id = prefix.empty() ? OtherNamespace : UnboundPrefix;
   if (prefix == "xml") {
     id = OtherNamespace;
@@ -252,9 +270,8 @@ int TXmlScanner::resolve(std::string_view prefix)
       }
     }
   }
-  slot.prefix.assign(prefix);
-  slot.id = id;
-  slot.generation = FGeneration;
+  if (keyed)
+    FCache[key >> 58] = {key, id, FGeneration};
   return id;
 }
 

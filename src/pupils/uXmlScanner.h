@@ -167,11 +167,11 @@ private:
   std::vector<TBinding> FBindings;
   struct TCacheSlot
   {
-    std::string prefix;
+    quint64 key = 0; ///< the prefix's bytes mixed with its length
     int id = OtherNamespace;
     unsigned generation = 0;
   };
-  TCacheSlot FCache[16]; // recent prefixes, valid while the bindings stay as they were
+  TCacheSlot FCache[64]; // recent prefixes, valid while the bindings stay as they were
   unsigned FGeneration = 1;
   std::vector<std::string> FKnownUris;
 };
