@@ -9,7 +9,10 @@
 // (bench_import --one FILE PUPILS RUNS), so that its peak memory is its own:
 // the child resets the peak resident size before its first read and reports
 // how far the read raised it. CPU time is the process's (CLOCK_PROCESS_CPUTIME_ID)
-// around each read; the medians of the runs after that first read are shown.
+// around each read; the medians (and the least) of the runs after that first
+// read are shown. The floor passes take turns with the timed reads, and the
+// ratio to the floor is the median of each read over the pass before it, so
+// that a busy moment of a shared machine does not decide it.
 // A read of the 30-pupil class comes first in the larger ones' processes, so
 // that loading code is not counted as their memory.
 // The 2000-pupil workbooks are the committed ones (bench/data); the others are
@@ -165,7 +168,12 @@ int measureOne(const QString &file, int pupils, int runs, const QString &warmUp)
   }
   first = TClassWorkbook();
 
+  // The floor and the read take turns, so that a stretch of a busy machine
+  // weighs on both; each read is set against the floor pass just before it.
   std::vector<double> floorCpu;
+  std::vector<double> cpu;
+  std::vector<double> wall;
+  std::vector<double> ratio;
   qint64 bytes = 0;
   for (int i = 0; i < runs; ++i) {
     qint64 marks = 0;
@@ -176,20 +184,17 @@ int measureOne(const QString &file, int pupils, int runs, const QString &warmUp)
       std::printf("FAILED floor pass\n");
       return 1;
     }
-  }
-
-  std::vector<double> cpu;
-  std::vector<double> wall;
-  for (int i = 0; i < runs; ++i) {
     TClassWorkbook book;
     const double c = cpuMs();
     const double w = wallMs();
     ReadClassWorkbook(file, book);
     cpu.push_back(cpuMs() - c);
     wall.push_back(wallMs() - w);
+    ratio.push_back(cpu.back() / floorCpu.back());
   }
-  std::printf("RESULT %.3f %.3f %.3f %lld %lld\n", median(cpu), median(wall), median(floorCpu),
-              static_cast<long long>(peak), static_cast<long long>(bytes));
+  std::printf("RESULT %.3f %.3f %.3f %.3f %.3f %lld %lld\n", median(cpu), *std::min_element(cpu.begin(), cpu.end()),
+              median(wall), median(floorCpu), median(ratio), static_cast<long long>(peak),
+              static_cast<long long>(bytes));
   return 0;
 }
 
@@ -218,7 +223,7 @@ QString workbook(const char *format, int pupils, QString &why)
 struct TResult
 {
   bool ok = false;
-  double cpu = 0, wall = 0, floor = 0;
+  double cpu = 0, cpuMin = 0, wall = 0, floor = 0, ratio = 0;
   qint64 peakKb = 0, bytes = 0;
 };
 
@@ -231,16 +236,18 @@ TResult runChild(const QString &file, int pupils, int runs, const QString &warmU
   if (!child.waitForFinished(-1))
     return r;
   const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
-  if (child.exitCode() != 0 || f.size() != 6 || f[0] != "RESULT") {
+  if (child.exitCode() != 0 || f.size() != 8 || f[0] != "RESULT") {
     std::printf("  %s: %s\n", qPrintable(file), child.readAllStandardError().constData());
     return r;
   }
   r.ok = true;
   r.cpu = f[1].toDouble();
-  r.wall = f[2].toDouble();
-  r.floor = f[3].toDouble();
-  r.peakKb = f[4].toLongLong();
-  r.bytes = f[5].toLongLong();
+  r.cpuMin = f[2].toDouble();
+  r.wall = f[3].toDouble();
+  r.floor = f[4].toDouble();
+  r.ratio = f[5].toDouble();
+  r.peakKb = f[6].toLongLong();
+  r.bytes = f[7].toLongLong();
   return r;
 }
 
@@ -254,13 +261,14 @@ int main(int argc, char **argv)
     return measureOne(args[2], args[3].toInt(), std::max(1, args[4].toInt()), args.value(5));
 
   const int runs = args.size() > 1 ? std::max(1, args[1].toInt()) : 9;
-  std::printf("ReadClassWorkbook: medians of CPU and wall time over %d runs (fewer for the larger classes),\n"
-              "floor = inflating the parts read (.xls: reading its stream) + one pass over their bytes,\n"
+  std::printf("ReadClassWorkbook: medians of CPU and wall time over %d runs (fewer for the larger classes) and the\n"
+              "least CPU time; floor = inflating the parts read (.xls: reading its stream) + one pass over their\n"
+              "bytes, taking turns with the reads; x floor = median of each read over the floor pass before it;\n"
               "peak = growth of the resident size during the first read of that size in a fresh process\n"
               "(after a read of the 30-pupil class, which itself is measured cold, code loading included).\n\n",
               runs);
-  std::printf("%-5s %7s %9s %9s %9s %8s %9s %9s %10s\n", "fmt", "pupils", "CPU ms", "wall ms", "floor ms", "x floor",
-              "peak MB", "data MB", "peak/data");
+  std::printf("%-5s %7s %9s %9s %9s %9s %8s %9s %9s %10s\n", "fmt", "pupils", "CPU ms", "min ms", "wall ms", "floor ms",
+              "x floor", "peak MB", "data MB", "peak/data");
   int status = 0;
   for (const char *format : Formats) {
     double cpuAt[std::size(Sizes)] = {};
@@ -282,16 +290,16 @@ int main(int argc, char **argv)
         status = 1;
         continue;
       }
-      cpuAt[s] = r.cpu;
+      cpuAt[s] = r.cpuMin;
       const double peakMb = double(r.peakKb) / 1024;
       const double dataMb = double(r.bytes) / (1024 * 1024);
-      std::printf("%-5s %7d %9.1f %9.1f %9.1f %8.1f %9.1f %9.2f %10.2f\n", format, pupils, r.cpu, r.wall, r.floor,
-                  r.cpu / r.floor, peakMb, dataMb, peakMb / dataMb);
+      std::printf("%-5s %7d %9.1f %9.1f %9.1f %9.1f %8.1f %9.1f %9.2f %10.2f\n", format, pupils, r.cpu, r.cpuMin,
+                  r.wall, r.floor, r.ratio, peakMb, dataMb, peakMb / dataMb);
       std::fflush(stdout);
     }
     if (cpuAt[1] > 0 && cpuAt[3] > 0)
-      std::printf("%-5s growth: 10x the pupils (%d -> %d) costs %.1fx the CPU time\n\n", format, Sizes[1], Sizes[3],
-                  cpuAt[3] / cpuAt[1]);
+      std::printf("%-5s growth: 10x the pupils (%d -> %d) costs %.1fx the CPU time (least of the runs)\n\n", format,
+                  Sizes[1], Sizes[3], cpuAt[3] / cpuAt[1]);
   }
   return status;
 }
