@@ -229,6 +229,7 @@ bool TXmlScanner::setUpEncoding()
   // What is already in the buffer was read before the encoding was known.
   FPending = QString(FDecoder->decode(QByteArrayView(FBuffer.data() + FPos, qsizetype(FEnd - FPos)))).toUtf8();
   FPos = FEnd = 0;
+  FEof = false; // the converted bytes are still to be handed out
   if (FDecoder->hasError())
     return false;
   if (FPending.startsWith("\xEF\xBB\xBF"))
