@@ -5,9 +5,14 @@
 
 #include "pupils/uSheetData.h"
 
+#include <algorithm>
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -380,6 +385,99 @@ private slots:
     QCOMPARE(sheet.lastRow(), lastRow);
     QCOMPARE(sheet.lastColumn(), lastColumn);
     QCOMPARE(sheet.cellCount(), cells);
+  }
+
+  void cyrillicFolder_data()
+  {
+    QTest::addColumn<QString>("file");
+    for (const QString &format : Formats)
+      QTest::newRow(qPrintable(format)) << QStringLiteral("grade_11.") + format;
+  }
+
+  void cyrillicFolder()
+  {
+    // The path reaches the container libraries through Qt, whatever its
+    // characters (on Windows a narrow path could not name this folder).
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("Школа №5/11-А клас"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString copy = folder + QStringLiteral("/Відомість ") + file;
+    QVERIFY(QFile::copy(Fixture(file), copy));
+    TSheetData original;
+    QByteArray why;
+    QVERIFY2(Sheet(file, original, why), why.constData());
+    TSheetData sheet;
+    TWorkbookError error = TWorkbookError::None;
+    QVERIFY(ReadWorkbookFile(copy, sheet, error));
+    QCOMPARE(error, TWorkbookError::None);
+    QCOMPARE(sheet.cellCount(), original.cellCount());
+    QCOMPARE(sheet.cell(1, 2), original.cell(1, 2));
+    QCOMPARE(sheet.cell(3, 2), original.cell(3, 2));
+    QVERIFY(!sheet.cell(3, 2).isEmpty());
+
+    QVERIFY(!ReadWorkbookFile(folder + QStringLiteral("/Немає такого.") + QFileInfo(file).suffix(), sheet, error));
+    QCOMPARE(error, TWorkbookError::NotFound);
+  }
+
+  void sheetStore_data()
+  {
+    // Writes as "row,column=text" in order; the cells then stored.
+    QTest::addColumn<QStringList>("writes");
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<int>("lastRow");
+    QTest::addColumn<int>("lastColumn");
+    QTest::newRow("row by row") << QStringList{"1,2=a", "1,5=b", "2,1=c", "4,3=d"}
+                                << QStringList{"1,2=a", "1,5=b", "2,1=c", "4,3=d"} << 4 << 5;
+    QTest::newRow("a column before the last")
+        << QStringList{"1,5=b", "1,2=a", "1,9=c"} << QStringList{"1,2=a", "1,5=b", "1,9=c"} << 1 << 9;
+    QTest::newRow("a row before the last") << QStringList{"3,1=c", "1,1=a", "2,2=b", "3,2=d", "1,2=e"}
+                                           << QStringList{"1,1=a", "1,2=e", "2,2=b", "3,1=c", "3,2=d"} << 3 << 2;
+    QTest::newRow("written again: the last text wins")
+        << QStringList{"1,1=a", "2,1=b", "1,1=c", "2,3=d", "2,1=e", "2,3=f", "1,1=g"}
+        << QStringList{"1,1=g", "2,1=e", "2,3=f"} << 2 << 3;
+    QTest::newRow("an empty text removes")
+        << QStringList{"1,1=a", "1,2=b", "1,2=", "2,1=c", "1,1=", "2,2=", "3,3="} << QStringList{"2,1=c"} << 2 << 2;
+    QTest::newRow("removed, then written again")
+        << QStringList{"2,2=a", "1,1=b", "2,2=", "2,2=c"} << QStringList{"1,1=b", "2,2=c"} << 2 << 2;
+    QTest::newRow("outside the sheet") << QStringList{"0,1=a", "1,0=b", "1048577,1=c", "1,16385=d", "1048576,16384=e"}
+                                       << QStringList{"1048576,16384=e"} << 1048576 << 16384;
+  }
+
+  void sheetStore()
+  {
+    QFETCH(QStringList, writes);
+    QFETCH(QStringList, cells);
+    QFETCH(int, lastRow);
+    QFETCH(int, lastColumn);
+    TSheetData sheet;
+    QList<QPair<int, int>> written;
+    for (const QString &w : writes) {
+      const qsizetype comma = w.indexOf(QLatin1Char(','));
+      const qsizetype equals = w.indexOf(QLatin1Char('='));
+      const int row = w.left(comma).toInt();
+      const int column = w.mid(comma + 1, equals - comma - 1).toInt();
+      const bool inside = row >= 1 && column >= 1 && row <= sheet.maxRows() && column <= sheet.maxColumns();
+      QCOMPARE(sheet.setCell(row, column, w.mid(equals + 1)), inside);
+      if (inside)
+        written.append({row, column});
+    }
+    // Every cell written, looked up (present or not), in row order.
+    std::sort(written.begin(), written.end());
+    written.erase(std::unique(written.begin(), written.end()), written.end());
+    QStringList got;
+    for (const auto &[row, column] : std::as_const(written)) {
+      const QString text = sheet.cell(row, column);
+      if (!text.isEmpty())
+        got << QStringLiteral("%1,%2=%3").arg(row).arg(column).arg(text);
+    }
+    QCOMPARE(got, cells);
+    QCOMPARE(sheet.cellCount(), qint64(cells.size()));
+    QCOMPARE(sheet.lastRow(), lastRow);
+    QCOMPARE(sheet.lastColumn(), lastColumn);
+    QCOMPARE(sheet.cell(lastRow + 1, 1), QString());
+    QCOMPARE(sheet.cell(1, lastColumn + 1), QString());
   }
 
   void refused_data()

@@ -1,8 +1,9 @@
-// Tests of the zip package wrapper and the .xlsx / .ods readers. Every
-// fixture is a small package written here with libzip, so each case shows
-// exactly the bytes that matter.
+// Tests of the zip package wrapper, the streaming XML scanner under the
+// readers and the .xlsx / .ods readers. Every fixture is a small package
+// written here with libzip, so each case shows exactly the bytes that matter.
 
 #include "pupils/uSheetData.h"
+#include "pupils/uXmlScanner.h"
 #include "pupils/uZipPackage.h"
 
 #include <QFile>
@@ -12,6 +13,9 @@
 #include <QTest>
 
 #include <zip.h>
+
+#include <algorithm>
+#include <cstring>
 
 Q_DECLARE_METATYPE(TWorkbookError)
 
@@ -190,6 +194,47 @@ QString columnName(int column)
   return name;
 }
 
+/// What the scanner makes of a document fed `piece` bytes at a time: one
+/// entry per token ("<name a=v>", "</name>", text with its pieces joined),
+/// ending in "END" or "ERROR".
+QStringList scanned(const QByteArray &xml, qsizetype piece)
+{
+  qsizetype at = 0;
+  TXmlScanner scanner([&](char *buffer, qint64 max) -> qint64 {
+    const qsizetype n = std::min({piece, qsizetype(max), xml.size() - at});
+    memcpy(buffer, xml.constData() + at, size_t(n));
+    at += n;
+    return n;
+  });
+  const auto text = [](std::string_view v) { return QString::fromUtf8(v.data(), qsizetype(v.size())); };
+  QStringList tokens;
+  bool inText = false;
+  for (int guard = 0; guard < 10000; ++guard) {
+    const TXmlScanner::TToken t = scanner.next();
+    if (t == TXmlScanner::TToken::Text) {
+      if (!inText)
+        tokens << QString();
+      tokens.last() += text(scanner.text());
+      inText = true;
+      continue;
+    }
+    inText = false;
+    if (t == TXmlScanner::TToken::StartElement) {
+      QString tag = QLatin1Char('<') + text(scanner.prefix()) + QLatin1Char('|') + text(scanner.localName());
+      for (int i = 0; i < scanner.attributeCount(); ++i)
+        tag +=
+            QLatin1Char(' ') + text(scanner.attributeLocalName(i)) + QLatin1Char('=') + text(scanner.attributeValue(i));
+      tokens << tag + QLatin1Char('>');
+    } else if (t == TXmlScanner::TToken::EndElement) {
+      tokens << QStringLiteral("</") + text(scanner.localName()) + QLatin1Char('>');
+    } else {
+      tokens << (t == TXmlScanner::TToken::End ? QStringLiteral("END") : QStringLiteral("ERROR"));
+      break;
+    }
+  }
+  return tokens;
+}
+
 /// Every stored cell as "B3=text", row by row; only for small sheets.
 QStringList cellList(const TSheetData &sheet)
 {
@@ -265,6 +310,100 @@ private slots:
   {
     QVERIFY(FDir.isValid());
     QLocale::setDefault(QLocale::c());
+  }
+
+  // --- the XML scanner ---------------------------------------------------
+
+  void scanner_data()
+  {
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QStringList>("tokens");
+    const QStringList fine{"<|a>", "</a>", "END"};
+    QTest::newRow("declaration, comment, instruction, doctype")
+        << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE a>"
+                      "<!-- <b> is not an element --><?pi <c>?><a/> \n")
+        << fine;
+    QTest::newRow("names, prefixes, quoting")
+        << QByteArray("<x:a xmlns:x=\"urn:x\" one='1' two = \"a>b\"\tthree=\"'\"><b/></x:a   >")
+        << QStringList{"<x|a x=urn:x one=1 two=a>b three='>", "<|b>", "</b>", "</a>", "END"};
+    QTest::newRow("references") << QByteArray(
+                                       "<a v=\"&lt;&amp;&#65;&#x42;\">&quot;&apos;&gt;&#1058;&#x456;&#128512;</a>")
+                                << QStringList{"<|a v=<&AB>", "\"'>Ті\U0001F600", "</a>", "END"};
+    QTest::newRow("line ends and white space") << QByteArray("<a v=\"1\r\n2\t3\n4&#10;5\">x\r\ny\rz</a>")
+                                               << QStringList{"<|a v=1 2 3 4\n5>", "x\ny\nz", "</a>", "END"};
+    QTest::newRow("CDATA") << QByteArray("<a>1<![CDATA[<b>&amp;]]>2</a>")
+                           << QStringList{"<|a>", "1<b>&amp;2", "</a>", "END"};
+    QTest::newRow("multibyte text") << QByteArray("<а б=\"в\">Прізвище ₴ 😀</а>")
+                                    << QStringList{"<|а б=в>", "Прізвище ₴ 😀", "</а>", "END"};
+    QTest::newRow("UTF-16 with a byte-order mark")
+        << QByteArray("\xFF\xFE<\0a\0 \0v\0=\0\"\0\x16\x04\"\0>\0\x16\x04<\0/\0a\0>\0", 30)
+        << QStringList{"<|a v=Ж>", "Ж", "</a>", "END"};
+    QTest::newRow("declared windows-1251")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?><a>\xCA\xEB\xE0\xF1</a>")
+        << QStringList{"<|a>", "Клас", "</a>", "END"};
+    QTest::newRow("end tag of another element") << QByteArray("<a><b></a></b>") << QStringList{"<|a>", "<|b>", "ERROR"};
+    QTest::newRow("cut short") << QByteArray("<a><b>text</b>") << QStringList{"<|a>", "<|b>", "text", "</b>", "ERROR"};
+    QTest::newRow("cut inside a tag") << QByteArray("<a><b c=\"1") << QStringList{"<|a>", "ERROR"};
+    QTest::newRow("no element") << QByteArray("<?xml version=\"1.0\"?>  ") << QStringList{"ERROR"};
+    QTest::newRow("two roots") << QByteArray("<a/><b/>") << QStringList{"<|a>", "</a>", "ERROR"};
+    QTest::newRow("text after the root") << QByteArray("<a/>x") << QStringList{"<|a>", "</a>", "ERROR"};
+    QTest::newRow("entity of a DTD") << QByteArray(
+                                            "<!DOCTYPE a [<!ENTITY e \"eeee\"> <!ENTITY f \"&e;&e;]>\">]><a>&e;</a>")
+                                     << QStringList{"<|a>", "ERROR"};
+    QTest::newRow("character reference to nothing") << QByteArray("<a>&#0;</a>") << QStringList{"<|a>", "ERROR"};
+    QTest::newRow("bad reference in an attribute") << QByteArray("<a v=\"&x;\"/>") << QStringList{"ERROR"};
+    QTest::newRow("unquoted attribute") << QByteArray("<a v=1/>") << QStringList{"ERROR"};
+    QTest::newRow("attributes run together") << QByteArray("<a v=\"1\"w=\"2\"/>") << QStringList{"ERROR"};
+  }
+
+  void scanner()
+  {
+    QFETCH(QByteArray, xml);
+    QFETCH(QStringList, tokens);
+    // Fed whole and in small pieces, so that every token is also cut at
+    // every place the input can end.
+    for (const qsizetype piece : {qsizetype(1 << 20), qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(7)}) {
+      const QStringList got = scanned(xml, piece);
+      if (got != tokens)
+        qWarning("fed in pieces of %lld bytes", static_cast<long long>(piece));
+      QCOMPARE(got, tokens);
+    }
+  }
+
+  void scannerLongTokens()
+  {
+    // Tokens far longer than the scanner's buffer: it grows for a tag and
+    // hands a text out in pieces.
+    const QByteArray value(300 * 1024, 'v');
+    const QByteArray text = QByteArray("а&amp;").repeated(60 * 1024);
+    const QByteArray xml = "<a v=\"" + value + "\">" + text + "</a>";
+    for (const qsizetype piece : {qsizetype(1 << 20), qsizetype(4093)}) {
+      const QStringList got = scanned(xml, piece);
+      QCOMPARE(got.size(), 4);
+      QCOMPARE(got.at(0), QStringLiteral("<|a v=") + QString::fromLatin1(value) + QLatin1Char('>'));
+      QCOMPARE(got.at(1), QStringLiteral("а&").repeated(60 * 1024));
+      QCOMPARE(got.at(3), QStringLiteral("END"));
+    }
+  }
+
+  void scannerSourceFails()
+  {
+    // A source that fails part way (a damaged entry) is told apart from
+    // malformed XML.
+    const QByteArray xml = "<a><b>text</b><c/></a>";
+    qsizetype at = 0;
+    TXmlScanner scanner([&](char *buffer, qint64) -> qint64 {
+      if (at >= 8)
+        return -1;
+      memcpy(buffer, xml.constData() + at, 4);
+      at += 4;
+      return 4;
+    });
+    TXmlScanner::TToken t = TXmlScanner::TToken::Text;
+    while (t != TXmlScanner::TToken::Error && t != TXmlScanner::TToken::End)
+      t = scanner.next();
+    QCOMPARE(t, TXmlScanner::TToken::Error);
+    QVERIFY(scanner.sourceFailed());
   }
 
   // --- the package wrapper ---------------------------------------------

@@ -42,6 +42,13 @@ QVariant GetCell(int Column, int Row)
   return QVariant(Session->Sheet.cell(Row, Column));
 }
 
+QString GetCellText(int Column, int Row)
+{
+  if (!Session || !Session->Open)
+    return QStringLiteral("0");
+  return Session->Sheet.cell(Row, Column);
+}
+
 bool QuitExcel()
 {
   const bool hadSession = bool(Session);

@@ -19,6 +19,8 @@ bool OpenWorkbook(const QString &FileName);
 /// The text of the cell at Column, Row (both from 1) of the active sheet;
 /// an empty cell gives "". Without an open workbook the result is 0.
 QVariant GetCell(int Column, int Row);
+/// GetCell(Column, Row).toString() without the QVariant ("0" without an open workbook).
+QString GetCellText(int Column, int Row);
 /// Ends the session; the workbook is released. False when none was started.
 bool QuitExcel();
 

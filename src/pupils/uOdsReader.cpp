@@ -6,20 +6,26 @@
 #include "uSheetData.h"
 #include "uZipPackage.h"
 
-#include <QList>
-#include <QXmlStreamReader>
+#include <charconv>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
-const QLatin1String OfficeNs("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
-const QLatin1String TableNs("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
-const QLatin1String TextNs("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
-const QLatin1String ConfigNs("urn:oasis:names:tc:opendocument:xmlns:config:1.0");
-const QLatin1String ManifestNs("urn:oasis:names:tc:opendocument:xmlns:manifest:1.0");
-const QLatin1String CalcExtNs("urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0");
+// The namespaces the reader asks about, in the order of Namespaces.
+enum TNs { OfficeNs, TableNs, TextNs, ConfigNs, ManifestNs, CalcExtNs };
+const std::vector<std::string> Namespaces = {
+    "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
+    "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
+    "urn:oasis:names:tc:opendocument:xmlns:text:1.0",
+    "urn:oasis:names:tc:opendocument:xmlns:config:1.0",
+    "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0",
+    "urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0",
+};
 
-const QLatin1String SpreadsheetType("application/vnd.oasis.opendocument.spreadsheet");
-const QLatin1String SpreadsheetTemplateType("application/vnd.oasis.opendocument.spreadsheet-template");
+const std::string_view SpreadsheetType("application/vnd.oasis.opendocument.spreadsheet");
+const std::string_view SpreadsheetTemplateType("application/vnd.oasis.opendocument.spreadsheet-template");
 
 /// Most spaces that <text:s text:c="..."/> may add to the cells of a sheet.
 /// Everything else in a cell's text is bounded by the size of content.xml;
@@ -29,31 +35,89 @@ constexpr qint64 MaxExpandedSpaces = 32 * 1024 * 1024;
 /// Counts far beyond any sheet are clamped here, so sums cannot overflow.
 constexpr qint64 RepeatClamp = qint64(1) << 40;
 
-bool isElement(const QXmlStreamReader &xml, QLatin1String ns, QLatin1String name)
+bool isSpace(char c)
 {
-  return xml.name() == name && xml.namespaceUri() == ns;
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+std::string_view trimmed(std::string_view v)
+{
+  while (!v.empty() && isSpace(v.front()))
+    v.remove_prefix(1);
+  while (!v.empty() && isSpace(v.back()))
+    v.remove_suffix(1);
+  return v;
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b)
+{
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return (x | 0x20) == (y | 0x20); });
+}
+
+bool isElement(TXmlScanner &xml, TNs ns, std::string_view name)
+{
+  return TXmlScanner::nameIs(xml.localName(), name) && xml.namespaceId() == ns;
 }
 
 /// A repeat or space count: 1 when missing or invalid, huge values clamped.
-qint64 parseCount(QStringView text)
+qint64 parseCount(std::string_view text)
 {
-  text = text.trimmed();
-  if (text.isEmpty())
+  text = trimmed(text);
+  if (text.empty())
     return 1;
   qint64 count = 0;
-  for (const QChar ch : text) {
-    if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+  for (const char ch : text) {
+    if (ch < '0' || ch > '9')
       return 1;
-    count = qMin(count * 10 + (ch.unicode() - u'0'), RepeatClamp);
+    count = qMin(count * 10 + (ch - '0'), RepeatClamp);
   }
   return count > 0 ? count : 1;
 }
 
-bool isSpreadsheetType(QStringView type)
+bool isSpreadsheetType(std::string_view type)
 {
-  type = type.trimmed();
+  type = trimmed(type);
   return type == SpreadsheetType || type == SpreadsheetTemplateType;
 }
+
+QString fromUtf8(std::string_view text)
+{
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+/// Moves to the next child element of the element at `depth`; false at its
+/// end or on an error (check atError()).
+bool nextChild(TXmlScanner &xml, int depth)
+{
+  for (;;) {
+    switch (xml.next()) {
+    case TXmlScanner::TToken::StartElement:
+      if (xml.depth() == depth + 1)
+        return true;
+      if (!xml.skipElement())
+        return false;
+      break;
+    case TXmlScanner::TToken::EndElement:
+      if (xml.depth() <= depth)
+        return false;
+      break;
+    case TXmlScanner::TToken::Text:
+      break;
+    default:
+      return false;
+    }
+  }
+}
+
+/// What a cell element says about its value, copied out of the tag.
+struct TCellValue
+{
+  enum TType { Other, Number, Boolean, String } type = Other;
+  bool isError = false;
+  bool haveStringValue = false;
+  std::string value; ///< office:value, office:boolean-value or office:string-value
+};
 
 class TOdsReader
 {
@@ -68,17 +132,20 @@ private:
     return false;
   }
   bool checkPackage();
-  QString activeTableName();
-  bool readContent(const QByteArray &data, const QString &activeTable, bool &found);
-  bool readTable(QXmlStreamReader &xml);
-  bool readRow(QXmlStreamReader &xml, qint64 &row);
-  bool readCell(QXmlStreamReader &xml, QString &text);
-  bool readParagraph(QXmlStreamReader &xml, QString &text);
+  std::string activeTableName();
+  bool readContent(const std::string &activeTable, bool &found);
+  bool readTable(TXmlScanner &xml);
+  bool readRow(TXmlScanner &xml, qint64 &row);
+  bool readCell(TXmlScanner &xml, QString &text);
+  bool readParagraph(TXmlScanner &xml, std::string &text);
 
   TSheetData &FSheet;
   TWorkbookError &FError;
   TZipPackage FZip;
   qint64 FSpaceBudget = MaxExpandedSpaces;
+  TCellValue FCell;
+  std::string FShown;
+  TCellNumbers FNumbers;
 };
 
 /// Makes sure the package is an OpenDocument spreadsheet that can be read:
@@ -92,39 +159,42 @@ bool TOdsReader::checkPackage()
     QByteArray mimetype;
     if (!FZip.readEntry(QStringLiteral("mimetype"), mimetype, error, 1024))
       return fail(error == TWorkbookError::TooLarge ? TWorkbookError::NotSpreadsheet : error);
-    if (!isSpreadsheetType(QString::fromUtf8(mimetype)))
+    if (!isSpreadsheetType(std::string_view(mimetype.constData(), size_t(mimetype.size()))))
       return fail(TWorkbookError::NotSpreadsheet);
     typeKnown = true;
   }
 
   // The manifest tells which parts are encrypted and, for writers that omit
   // the "mimetype" entry, the type of the document.
-  QByteArray manifest;
   if (!FZip.contains(QStringLiteral("META-INF/manifest.xml")))
     return typeKnown ? true : fail(TWorkbookError::NotSpreadsheet);
-  if (!FZip.readEntry(QStringLiteral("META-INF/manifest.xml"), manifest, error))
+  TZipXmlPart part;
+  if (!part.open(FZip, QStringLiteral("META-INF/manifest.xml"), error, Namespaces))
     return fail(typeKnown ? error : TWorkbookError::NotSpreadsheet);
-  QXmlStreamReader xml(manifest);
+  TXmlScanner &xml = part.xml();
   bool encrypted = false;
-  if (xml.readNextStartElement()) {
-    while (xml.readNextStartElement()) {
-      if (!isElement(xml, ManifestNs, QLatin1String("file-entry"))) {
-        xml.skipCurrentElement();
+  if (nextChild(xml, 0)) {
+    while (nextChild(xml, 1)) {
+      if (!isElement(xml, ManifestNs, "file-entry")) {
+        if (!xml.skipElement())
+          break;
         continue;
       }
-      const QXmlStreamAttributes a = xml.attributes();
-      const QStringView path = a.value(ManifestNs, QLatin1String("full-path"));
-      if (path == QLatin1String("/") && !typeKnown) {
-        if (!isSpreadsheetType(a.value(ManifestNs, QLatin1String("media-type"))))
+      const std::string_view path = xml.attribute(ManifestNs, "full-path");
+      if (path == "/" && !typeKnown) {
+        if (!isSpreadsheetType(xml.attribute(ManifestNs, "media-type")))
           return fail(TWorkbookError::NotSpreadsheet);
         typeKnown = true;
       }
-      const bool isContent = path == QLatin1String("content.xml") || path == QLatin1String("/content.xml");
-      while (xml.readNextStartElement()) {
-        if (isContent && isElement(xml, ManifestNs, QLatin1String("encryption-data")))
+      const bool isContent = path == "content.xml" || path == "/content.xml";
+      while (nextChild(xml, 2)) {
+        if (isContent && isElement(xml, ManifestNs, "encryption-data"))
           encrypted = true;
-        xml.skipCurrentElement();
+        if (!xml.skipElement())
+          break;
       }
+      if (xml.atError())
+        break;
     }
   }
   if (!typeKnown)
@@ -136,164 +206,201 @@ bool TOdsReader::checkPackage()
 }
 
 /// The name of the table shown when the file was saved; empty when unknown.
-QString TOdsReader::activeTableName()
+std::string TOdsReader::activeTableName()
 {
   // The view settings only choose the table: when they are missing or
   // damaged the first table is read.
-  QByteArray data;
+  TZipXmlPart part;
   TWorkbookError error = TWorkbookError::None;
-  if (!FZip.contains(QStringLiteral("settings.xml")) || !FZip.readEntry(QStringLiteral("settings.xml"), data, error))
-    return QString();
-  QXmlStreamReader xml(data);
-  while (!xml.atEnd()) {
-    if (xml.readNext() != QXmlStreamReader::StartElement || !isElement(xml, ConfigNs, QLatin1String("config-item")))
+  if (!FZip.contains(QStringLiteral("settings.xml")) ||
+      !part.open(FZip, QStringLiteral("settings.xml"), error, Namespaces))
+    return std::string();
+  TXmlScanner &xml = part.xml();
+  for (;;) {
+    const TXmlScanner::TToken t = xml.next();
+    if (t == TXmlScanner::TToken::Error || t == TXmlScanner::TToken::End)
+      return std::string();
+    if (t != TXmlScanner::TToken::StartElement || !isElement(xml, ConfigNs, "config-item"))
       continue;
-    if (xml.attributes().value(ConfigNs, QLatin1String("name")) == QLatin1String("ActiveTable")) {
-      const QString name = xml.readElementText(QXmlStreamReader::SkipChildElements);
-      return xml.hasError() ? QString() : name;
+    if (xml.attribute(ConfigNs, "name") == "ActiveTable") {
+      std::string name;
+      return xml.readElementText(name) ? name : std::string();
     }
   }
-  return QString();
 }
 
-/// The text of one paragraph. The reader stands on the <text:p> and is left
-/// on its end element.
-bool TOdsReader::readParagraph(QXmlStreamReader &xml, QString &text)
+/// The text of one paragraph, appended as UTF-8. The reader stands on the
+/// <text:p> and is left on its end element.
+bool TOdsReader::readParagraph(TXmlScanner &xml, std::string &text)
 {
-  int depth = 0;
-  while (!xml.atEnd()) {
-    const QXmlStreamReader::TokenType token = xml.readNext();
-    if (token == QXmlStreamReader::Characters) {
-      text += xml.text();
-    } else if (token == QXmlStreamReader::EndElement) {
-      if (depth == 0)
-        break;
-      --depth;
-    } else if (token == QXmlStreamReader::StartElement) {
-      if (xml.namespaceUri() != TextNs) {
-        xml.skipCurrentElement(); // annotations, frames, anything but text
-      } else if (xml.name() == QLatin1String("s")) {
-        const qint64 count = parseCount(xml.attributes().value(TextNs, QLatin1String("c")));
+  const int depth = xml.depth() - 1;
+  for (;;) {
+    switch (xml.next()) {
+    case TXmlScanner::TToken::Text:
+      text.append(xml.text());
+      break;
+    case TXmlScanner::TToken::EndElement:
+      if (xml.depth() == depth)
+        return true;
+      break; // span, a, fields: their text is part of the paragraph
+    case TXmlScanner::TToken::StartElement:
+      if (xml.namespaceId() != TextNs) {
+        if (!xml.skipElement()) // annotations, frames, anything but text
+          return false;
+      } else if (TXmlScanner::nameIs(xml.localName(), "s")) {
+        const qint64 count = parseCount(xml.attribute(TextNs, "c"));
         if (count > FSpaceBudget)
           return fail(TWorkbookError::TooLarge);
         FSpaceBudget -= count;
-        text += QString(qsizetype(count), QLatin1Char(' '));
-        xml.skipCurrentElement();
-      } else if (xml.name() == QLatin1String("tab")) {
-        text += QLatin1Char('\t');
-        xml.skipCurrentElement();
-      } else if (xml.name() == QLatin1String("line-break")) {
-        text += QLatin1Char('\n');
-        xml.skipCurrentElement();
-      } else if (xml.name() == QLatin1String("note") || xml.name() == QLatin1String("ruby-text")) {
-        xml.skipCurrentElement();
-      } else {
-        ++depth; // span, a, fields: their text is part of the paragraph
+        text.append(size_t(count), ' ');
+        if (!xml.skipElement())
+          return false;
+      } else if (TXmlScanner::nameIs(xml.localName(), "tab")) {
+        text += '\t';
+        if (!xml.skipElement())
+          return false;
+      } else if (TXmlScanner::nameIs(xml.localName(), "line-break")) {
+        text += '\n';
+        if (!xml.skipElement())
+          return false;
+      } else if (TXmlScanner::nameIs(xml.localName(), "note") || TXmlScanner::nameIs(xml.localName(), "ruby-text")) {
+        if (!xml.skipElement())
+          return false;
       }
+      break;
+    default:
+      return false;
     }
   }
-  return !xml.hasError();
 }
 
 /// The text of a cell as the user sees its value. The reader stands on the
 /// cell element and is left on its end element.
-bool TOdsReader::readCell(QXmlStreamReader &xml, QString &text)
+bool TOdsReader::readCell(TXmlScanner &xml, QString &text)
 {
-  const QXmlStreamAttributes a = xml.attributes();
-  const QString type = a.value(OfficeNs, QLatin1String("value-type")).toString();
-  const bool isError = a.value(CalcExtNs, QLatin1String("value-type")) == QLatin1String("error");
-  const QString value = a.value(OfficeNs, QLatin1String("value")).toString();
-  const QString boolValue = a.value(OfficeNs, QLatin1String("boolean-value")).toString();
-  const QStringView stringAttr = a.value(OfficeNs, QLatin1String("string-value"));
-  const QString stringValue = stringAttr.toString();
-  const bool haveStringValue = !stringAttr.isNull();
+  TCellValue &cell = FCell;
+  cell.type = TCellValue::Other;
+  cell.isError = false;
+  cell.haveStringValue = false;
+  cell.value.clear();
+  for (int i = 0; i < xml.attributeCount(); ++i) {
+    const std::string_view name = xml.attributeLocalName(i);
+    if (TXmlScanner::nameIs(name, "value-type")) {
+      const int ns = xml.attributeNamespaceId(i);
+      const std::string_view v = xml.attributeValue(i);
+      if (ns == OfficeNs) {
+        if (v == "float" || v == "percentage" || v == "currency")
+          cell.type = TCellValue::Number;
+        else if (v == "boolean")
+          cell.type = TCellValue::Boolean;
+        else if (v == "string")
+          cell.type = TCellValue::String;
+      } else if (ns == CalcExtNs && v == "error") {
+        cell.isError = true;
+      }
+    }
+  }
+  if (cell.type == TCellValue::Number) {
+    cell.value.assign(xml.attribute(OfficeNs, "value"));
+  } else if (cell.type == TCellValue::Boolean) {
+    cell.value.assign(xml.attribute(OfficeNs, "boolean-value"));
+  } else if (cell.type == TCellValue::String) {
+    bool found = false;
+    const std::string_view v = xml.attribute(OfficeNs, "string-value", &found);
+    cell.haveStringValue = found;
+    cell.value.assign(v);
+  }
 
-  QString shown;
+  std::string &shown = FShown;
+  shown.clear();
   bool haveParagraph = false;
-  while (xml.readNextStartElement()) {
-    if (xml.namespaceUri() == TextNs && (xml.name() == QLatin1String("p") || xml.name() == QLatin1String("h"))) {
+  const int depth = xml.depth();
+  while (nextChild(xml, depth)) {
+    if (xml.namespaceId() == TextNs &&
+        (TXmlScanner::nameIs(xml.localName(), "p") || TXmlScanner::nameIs(xml.localName(), "h"))) {
       if (haveParagraph)
-        shown += QLatin1Char('\n');
+        shown += '\n';
       haveParagraph = true;
       if (!readParagraph(xml, shown))
         return false;
-    } else {
-      xml.skipCurrentElement(); // office:annotation and drawings
+    } else if (!xml.skipElement()) { // office:annotation and drawings
+      return false;
     }
   }
-  if (xml.hasError())
+  if (xml.atError())
     return false;
 
   text.clear();
-  if (isError) {
+  if (cell.isError) {
     // A formula error: the value attributes hold a placeholder, the
     // paragraph the error text (#DIV/0!).
-    text = shown;
-  } else if (type == QLatin1String("float") || type == QLatin1String("percentage") ||
-             type == QLatin1String("currency")) {
-    bool ok = false;
-    const double number = QStringView(value).trimmed().toDouble(&ok);
-    text = ok ? CellNumberText(number) : shown;
-  } else if (type == QLatin1String("boolean")) {
-    const QStringView v = QStringView(boolValue).trimmed();
-    if (v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || v == QLatin1String("1"))
+    text = fromUtf8(shown);
+  } else if (cell.type == TCellValue::Number) {
+    if (!FNumbers.text(cell.value, text))
+      text = fromUtf8(shown);
+  } else if (cell.type == TCellValue::Boolean) {
+    const std::string_view v = trimmed(cell.value);
+    if (equalsNoCase(v, "true") || v == "1")
       text = CellBoolText(true);
-    else if (v.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || v == QLatin1String("0"))
+    else if (equalsNoCase(v, "false") || v == "0")
       text = CellBoolText(false);
     else
-      text = shown;
-  } else if (type == QLatin1String("string")) {
-    text = haveParagraph || !haveStringValue ? shown : stringValue;
+      text = fromUtf8(shown);
+  } else if (cell.type == TCellValue::String) {
+    text = fromUtf8(haveParagraph || !cell.haveStringValue ? std::string_view(shown) : std::string_view(cell.value));
   } else {
-    text = shown; // date, time and cells without a value type: as displayed
+    text = fromUtf8(shown); // date, time and cells without a value type: as displayed
   }
   return true;
 }
 
-bool TOdsReader::readRow(QXmlStreamReader &xml, qint64 &row)
+bool TOdsReader::readRow(TXmlScanner &xml, qint64 &row)
 {
-  const qint64 rowsRepeated = parseCount(xml.attributes().value(TableNs, QLatin1String("number-rows-repeated")));
+  const qint64 rowsRepeated = parseCount(xml.attribute(TableNs, "number-rows-repeated"));
   if (row > FSheet.maxRows()) {
     // Past the last row nothing can be stored; do not even look at the cells.
-    xml.skipCurrentElement();
+    if (!xml.skipElement())
+      return false;
     row = qMin(row + rowsRepeated, RepeatClamp);
-    return !xml.hasError();
+    return true;
   }
   const qint64 maxColumns = FSheet.maxColumns();
   struct TRowCell
   {
-    int column;
+    int first;
+    int last;
     QString text;
   };
-  QList<TRowCell> cells;
+  std::vector<TRowCell> cells;
   qint64 column = 1;
-  while (xml.readNextStartElement()) {
-    if (!isElement(xml, TableNs, QLatin1String("table-cell")) &&
-        !isElement(xml, TableNs, QLatin1String("covered-table-cell"))) {
-      xml.skipCurrentElement();
+  const int depth = xml.depth();
+  while (nextChild(xml, depth)) {
+    if (xml.namespaceId() != TableNs || (!TXmlScanner::nameIs(xml.localName(), "table-cell") &&
+                                         !TXmlScanner::nameIs(xml.localName(), "covered-table-cell"))) {
+      if (!xml.skipElement())
+        return false;
       continue;
     }
-    const qint64 repeated = parseCount(xml.attributes().value(TableNs, QLatin1String("number-columns-repeated")));
+    const qint64 repeated = parseCount(xml.attribute(TableNs, "number-columns-repeated"));
     QString text;
     if (!readCell(xml, text))
       return false;
-    if (!text.isEmpty()) {
-      // The copies share one string; the row holds at most maxColumns of them.
-      const qint64 last = qMin(column + repeated - 1, maxColumns);
-      for (qint64 c = column; c <= last; ++c)
-        cells.append({int(c), text});
-    }
+    // The copies share one string; the row holds at most maxColumns of them.
+    if (!text.isEmpty() && column <= maxColumns)
+      cells.push_back({int(column), int(qMin(column + repeated - 1, maxColumns)), text});
     column = qMin(column + repeated, maxColumns + 1);
   }
-  if (xml.hasError())
+  if (xml.atError())
     return false;
 
-  if (!cells.isEmpty()) {
+  if (!cells.empty()) {
     const qint64 last = qMin(row + rowsRepeated - 1, qint64(FSheet.maxRows()));
     for (qint64 r = row; r <= last; ++r) {
-      for (const TRowCell &cell : std::as_const(cells)) {
-        if (!FSheet.setCell(int(r), cell.column, cell.text))
-          return fail(TWorkbookError::TooLarge);
+      for (const TRowCell &cell : cells) {
+        for (int c = cell.first; c <= cell.last; ++c) {
+          if (!FSheet.setCell(int(r), c, cell.text))
+            return fail(TWorkbookError::TooLarge);
+        }
       }
     }
   }
@@ -303,69 +410,79 @@ bool TOdsReader::readRow(QXmlStreamReader &xml, qint64 &row)
 
 /// Reads the rows of a table. The reader stands on the <table:table> and is
 /// left on its end element.
-bool TOdsReader::readTable(QXmlStreamReader &xml)
+bool TOdsReader::readTable(TXmlScanner &xml)
 {
   qint64 row = 1;
-  int depth = 0; // inside row groups and header rows, which may nest
-  while (!xml.atEnd()) {
-    const QXmlStreamReader::TokenType token = xml.readNext();
-    if (token == QXmlStreamReader::EndElement) {
-      if (depth == 0)
-        break;
-      --depth;
-    } else if (token == QXmlStreamReader::StartElement) {
-      if (xml.namespaceUri() != TableNs) {
-        xml.skipCurrentElement();
-      } else if (xml.name() == QLatin1String("table-row")) {
+  const int tableDepth = xml.depth() - 1;
+  for (;;) {
+    switch (xml.next()) {
+    case TXmlScanner::TToken::EndElement:
+      // Row groups and header rows, which may nest, end here too.
+      if (xml.depth() == tableDepth)
+        return true;
+      break;
+    case TXmlScanner::TToken::StartElement:
+      if (xml.namespaceId() != TableNs) {
+        if (!xml.skipElement())
+          return false;
+      } else if (TXmlScanner::nameIs(xml.localName(), "table-row")) {
         if (!readRow(xml, row))
           return false;
-      } else if (xml.name() == QLatin1String("table-row-group") || xml.name() == QLatin1String("table-header-rows") ||
-                 xml.name() == QLatin1String("table-rows")) {
-        ++depth;
-      } else {
-        xml.skipCurrentElement(); // columns, shapes, named ranges
+      } else if (!TXmlScanner::nameIs(xml.localName(), "table-row-group") &&
+                 !TXmlScanner::nameIs(xml.localName(), "table-header-rows") &&
+                 !TXmlScanner::nameIs(xml.localName(), "table-rows")) {
+        if (!xml.skipElement()) // columns, shapes, named ranges
+          return false;
       }
+      break;
+    case TXmlScanner::TToken::Text:
+      break;
+    default:
+      return false;
     }
   }
-  return !xml.hasError();
 }
 
 /// Reads the table with this name, or the first table for an empty name;
 /// found tells whether there was such a table.
-bool TOdsReader::readContent(const QByteArray &data, const QString &activeTable, bool &found)
+bool TOdsReader::readContent(const std::string &activeTable, bool &found)
 {
   found = false;
-  QXmlStreamReader xml(data);
-  if (xml.readNextStartElement()) {
-    while (xml.readNextStartElement()) {
-      if (!isElement(xml, OfficeNs, QLatin1String("body"))) {
-        xml.skipCurrentElement();
+  TZipXmlPart part;
+  TWorkbookError error = TWorkbookError::None;
+  if (!part.open(FZip, QStringLiteral("content.xml"), error, Namespaces))
+    return fail(error == TWorkbookError::NotFound ? TWorkbookError::Corrupt : error);
+  TXmlScanner &xml = part.xml();
+  if (nextChild(xml, 0)) {
+    while (nextChild(xml, 1)) {
+      if (!isElement(xml, OfficeNs, "body")) {
+        if (!xml.skipElement())
+          break;
         continue;
       }
-      while (xml.readNextStartElement()) {
-        if (!isElement(xml, OfficeNs, QLatin1String("spreadsheet"))) {
-          xml.skipCurrentElement();
+      while (nextChild(xml, 2)) {
+        if (!isElement(xml, OfficeNs, "spreadsheet")) {
+          if (!xml.skipElement())
+            break;
           continue;
         }
-        while (xml.readNextStartElement()) {
-          if (!isElement(xml, TableNs, QLatin1String("table"))) {
-            xml.skipCurrentElement();
-            continue;
-          }
-          if (!activeTable.isEmpty() && xml.attributes().value(TableNs, QLatin1String("name")) != activeTable) {
-            xml.skipCurrentElement();
+        while (nextChild(xml, 3)) {
+          if (!isElement(xml, TableNs, "table") ||
+              (!activeTable.empty() && xml.attribute(TableNs, "name") != activeTable)) {
+            if (!xml.skipElement())
+              break;
             continue;
           }
           found = true;
           if (!readTable(xml))
-            return FError == TWorkbookError::None ? fail(TWorkbookError::Corrupt) : false;
+            return FError == TWorkbookError::None ? fail(part.error()) : false;
           return true;
         }
       }
     }
   }
-  if (xml.hasError())
-    return fail(TWorkbookError::Corrupt);
+  if (xml.atError())
+    return fail(part.error());
   return true;
 }
 
@@ -378,19 +495,15 @@ bool TOdsReader::read(const QString &fileName)
     return false;
   FSheet.setBounds(SheetLimits::XlsxMaxRows, SheetLimits::XlsxMaxColumns);
 
-  const QString activeTable = activeTableName();
-  QByteArray content;
-  TWorkbookError error = TWorkbookError::None;
-  if (!FZip.readEntry(QStringLiteral("content.xml"), content, error))
-    return fail(error == TWorkbookError::NotFound ? TWorkbookError::Corrupt : error);
+  const std::string activeTable = activeTableName();
   bool found = false;
-  if (!readContent(content, activeTable, found))
+  if (!readContent(activeTable, found))
     return false;
-  if (!found && !activeTable.isEmpty()) {
+  if (!found && !activeTable.empty()) {
     // The settings name a table that is not there: fall back to the first.
     FSheet.clear();
     FSpaceBudget = MaxExpandedSpaces;
-    if (!readContent(content, QString(), found))
+    if (!readContent(std::string(), found))
       return false;
   }
   return true;

@@ -6,7 +6,7 @@ namespace {
 
 QString CellText(int column, int row)
 {
-  return GetCell(column, row).toString();
+  return GetCellText(column, row);
 }
 
 } // namespace

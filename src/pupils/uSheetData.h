@@ -1,7 +1,11 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 /// Why a workbook file could not be read.
 enum class TWorkbookError {
@@ -19,6 +23,8 @@ enum class TWorkbookError {
 namespace SheetLimits {
 /// Largest inflated size of one zip entry or OLE2 stream that is read.
 constexpr qint64 MaxPartBytes = 128LL * 1024 * 1024;
+/// Largest workbook file that is read (it is held in memory while read).
+constexpr qint64 MaxFileBytes = 2 * MaxPartBytes;
 /// Largest number of non-empty cells kept for one sheet.
 constexpr qint64 MaxCells = 4'000'000;
 constexpr int XlsMaxRows = 65536;
@@ -32,18 +38,27 @@ constexpr int XlsxMaxColumns = 16384;
  *
  * Rows and columns count from 1 (A = 1). Only non-empty cells are stored;
  * every other cell reads as the empty string.
+ *
+ * Readers write cells row by row, left to right; the store keeps them so,
+ * as a list of rows each holding its cells in column order, and looks a cell
+ * up directly where rows and columns have no gaps (binary search otherwise).
+ * Memory grows with the cells, not with the extent of the sheet. Cells
+ * written out of that order are appended and put in order (the last text
+ * written to a cell wins) before the next look-up; until then each such
+ * write counts towards the cell cap.
  */
 class TSheetData
 {
 public:
-  /// Stores a cell. Returns false (and stores nothing) when the cell lies
-  /// outside 1..maxRows / 1..maxColumns or the cell cap is reached.
+  /// Stores a cell; an empty text removes it. Returns false (and stores
+  /// nothing) when the cell lies outside 1..maxRows / 1..maxColumns or the
+  /// cell cap is reached.
   bool setCell(int row, int column, const QString &text);
   QString cell(int row, int column) const;
   /// The largest row / column that holds a stored cell (0 when none).
   int lastRow() const { return FLastRow; }
   int lastColumn() const { return FLastColumn; }
-  qint64 cellCount() const { return FCells.size(); }
+  qint64 cellCount() const;
   void clear();
 
   /// The sheet size of the format that filled this sheet.
@@ -52,8 +67,29 @@ public:
   int maxColumns() const { return FMaxColumns; }
 
 private:
-  static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
-  QHash<quint64, QString> FCells;
+  struct TCell
+  {
+    int column;
+    QString text; ///< empty only for a removal not yet applied
+  };
+  struct TRow
+  {
+    int row;
+    bool ordered; ///< cells in strictly increasing columns, none empty
+    std::vector<TCell> cells;
+  };
+
+  bool roomForCell();
+  const TRow *findRow(int row) const;
+  /// Puts rows and cells in order after writes out of order.
+  void tidy() const;
+
+  // Mutable: a look-up first puts out-of-order writes in order.
+  mutable std::vector<TRow> FRows;
+  mutable qint64 FCellCount = 0; ///< exact when FTidy
+  mutable bool FTidy = true;
+  mutable bool FRowsOrdered = true; ///< FRows in strictly increasing rows
+  qint64 FUntidyWrites = 0;
   int FLastRow = 0;
   int FLastColumn = 0;
   int FMaxRows = SheetLimits::XlsxMaxRows;
@@ -64,6 +100,27 @@ private:
 /// to 15 significant digits with the current default locale's decimal
 /// separator and no group separators ("10,5" under a Ukrainian locale).
 QString CellNumberText(double value);
+
+/**
+ * Cell texts of numbers written in the C locale, as in the XML of workbooks
+ * ("10.5", "1E-3"): CellNumberText of their values. A class repeats the same
+ * marks and averages many times, so a reader keeps one of these for a read
+ * and each distinct number is converted once (up to a bound).
+ */
+class TCellNumbers
+{
+public:
+  /// False, with text left alone, for anything that is not such a number.
+  bool text(std::string_view value, QString &text);
+
+private:
+  struct THash
+  {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, QString, THash, std::equal_to<>> FTexts;
+};
 
 /// The texts that a cached boolean formula result or boolean cell gives.
 QString CellBoolText(bool value);
@@ -78,6 +135,12 @@ bool ReadOdsWorkbook(const QString &fileName, TSheetData &sheet, TWorkbookError 
 /// The first `count` bytes of a file that exists and can be read; NotFound
 /// or NoAccess otherwise.
 bool ReadFileHead(const QString &fileName, int count, QByteArray &head, TWorkbookError &error);
+
+/// The whole of a workbook file, read through Qt so that every path Qt can
+/// open (Cyrillic folders on Windows included) reaches the container
+/// libraries as bytes. NotFound, NoAccess, or TooLarge past maxBytes.
+bool ReadWholeFile(const QString &fileName, QByteArray &data, TWorkbookError &error,
+                   qint64 maxBytes = SheetLimits::MaxFileBytes);
 
 /// Reads any supported workbook, choosing the reader by the file's content
 /// (not its extension). On failure the sheet is left empty.

@@ -10,13 +10,11 @@
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-input.h>
 #include <gsf/gsf-utils.h>
 
 #include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cstring>
 #include <vector>
@@ -605,11 +603,16 @@ bool readWorkbookStream(const QString &fileName, QByteArray &stream, TWorkbookEr
     gsfReady = true;
   }
 
+  // The file comes through Qt, which opens any path the user can pick, and
+  // libgsf reads it from memory.
+  QByteArray bytes;
+  if (!ReadWholeFile(fileName, bytes, error))
+    return false;
   GError *gerr = nullptr;
-  TGObjectRef<GsfInput> file(gsf_input_stdio_new(QFile::encodeName(fileName).constData(), &gerr));
-  g_clear_error(&gerr);
+  TGObjectRef<GsfInput> file(
+      gsf_input_memory_new(reinterpret_cast<const guint8 *>(bytes.constData()), gsf_off_t(bytes.size()), FALSE));
   if (!file.ptr) {
-    error = QFileInfo::exists(fileName) ? TWorkbookError::NoAccess : TWorkbookError::NotFound;
+    error = TWorkbookError::Corrupt;
     return false;
   }
   const gsf_off_t fileSize = gsf_input_size(file.ptr);

@@ -8,7 +8,10 @@
 #include <QList>
 #include <QStringList>
 #include <QUrl>
-#include <QXmlStreamReader>
+
+#include <charconv>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -18,16 +21,6 @@ struct TRelationship
   QString type;
   QString target; ///< the resolved part name; empty for external or unusable targets
 };
-
-/// The value of the first attribute with this local name, whatever its prefix.
-QStringView attribute(const QXmlStreamAttributes &attributes, QLatin1String localName)
-{
-  for (const QXmlStreamAttribute &a : attributes) {
-    if (a.name() == localName)
-      return a.value();
-  }
-  return {};
-}
 
 bool typeIs(const QString &relType, QLatin1String kind)
 {
@@ -96,83 +89,111 @@ QString resolveTarget(const QString &sourceFolder, const QString &target)
 
 /// Turns the _xHHHH_ escapes that Excel writes for control characters back
 /// into characters ("_x000D_" is a carriage return, "_x005F_" an underscore).
-QString decodeEscapes(const QString &text)
+/// Works on UTF-8; the escapes themselves are ASCII.
+void decodeEscapes(std::string &text)
 {
-  if (!text.contains(QLatin1String("_x")))
-    return text;
-  QString out;
+  if (text.find("_x") == std::string::npos)
+    return;
+  std::string out;
   out.reserve(text.size());
-  const qsizetype n = text.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    if (text.at(i) == QLatin1Char('_') && i + 6 < n && text.at(i + 1) == QLatin1Char('x') &&
-        text.at(i + 6) == QLatin1Char('_')) {
-      bool ok = false;
-      const uint code = QStringView(text).mid(i + 2, 4).toUInt(&ok, 16);
-      if (ok) {
-        out.append(QChar(char16_t(code)));
+  const size_t n = text.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (text[i] == '_' && i + 6 < n && text[i + 1] == 'x' && text[i + 6] == '_') {
+      unsigned code = 0;
+      const auto [end, ec] = std::from_chars(text.data() + i + 2, text.data() + i + 6, code, 16);
+      if (ec == std::errc() && end == text.data() + i + 6) {
+        // As a UTF-16 code unit, like the writer meant it.
+        const QByteArray utf8 = QString(QChar(char16_t(code))).toUtf8();
+        out.append(utf8.constData(), size_t(utf8.size()));
         i += 6;
         continue;
       }
     }
-    out.append(text.at(i));
+    out += text[i];
   }
-  return out;
+  text.swap(out);
 }
 
-/// Reads the text of a string item (<si> or <is>): the plain <t> and the <t>
-/// of every rich-text run, without phonetic runs. The reader stands on the
-/// item's start element and is left on its end element.
-QString readStringItem(QXmlStreamReader &xml)
+QString fromUtf8(std::string_view text)
 {
-  QString text;
-  int depth = 0;
-  while (!xml.atEnd()) {
-    const QXmlStreamReader::TokenType token = xml.readNext();
-    if (token == QXmlStreamReader::StartElement) {
-      if (xml.name() == QLatin1String("t"))
-        text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-      else if (xml.name() == QLatin1String("r"))
-        ++depth;
-      else
-        xml.skipCurrentElement(); // rPh, phoneticPr, rPr
-    } else if (token == QXmlStreamReader::EndElement) {
-      if (depth == 0)
-        break;
-      --depth;
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+std::string_view trimmed(std::string_view v)
+{
+  while (!v.empty() && (v.front() == ' ' || v.front() == '\t' || v.front() == '\n' || v.front() == '\r'))
+    v.remove_prefix(1);
+  while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\n' || v.back() == '\r'))
+    v.remove_suffix(1);
+  return v;
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b)
+{
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return (x | 0x20) == (y | 0x20); });
+}
+
+/// Reads the text of a string item (<si> or <is>) as UTF-8: the plain <t>
+/// and the <t> of every rich-text run, without phonetic runs. The reader
+/// stands on the item's start element and is left on its end element.
+bool readStringItem(TXmlScanner &xml, std::string &text)
+{
+  text.clear();
+  const int depth = xml.depth() - 1;
+  for (;;) {
+    switch (xml.next()) {
+    case TXmlScanner::TToken::StartElement:
+      if (TXmlScanner::nameIs(xml.localName(), "t")) {
+        if (!xml.readElementText(text))
+          return false;
+      } else if (!TXmlScanner::nameIs(xml.localName(), "r") && !xml.skipElement()) { // rPh, phoneticPr, rPr
+        return false;
+      }
+      break;
+    case TXmlScanner::TToken::EndElement:
+      if (xml.depth() == depth) {
+        decodeEscapes(text);
+        return true;
+      }
+      break;
+    case TXmlScanner::TToken::Text:
+      break;
+    default:
+      return false;
     }
   }
-  return decodeEscapes(text);
 }
 
 /// Column letters and row digits of a reference such as "B3"; either part may
 /// be missing (0). Returns false for anything else.
-bool parseCellReference(QStringView ref, qint64 &row, qint64 &column)
+bool parseCellReference(std::string_view ref, qint64 &row, qint64 &column)
 {
   row = 0;
   column = 0;
-  qsizetype i = 0;
-  const qsizetype n = ref.size();
-  while (i < n && ref.at(i) == QLatin1Char('$'))
+  size_t i = 0;
+  const size_t n = ref.size();
+  while (i < n && ref[i] == '$')
     ++i;
   for (; i < n; ++i) {
-    const char16_t c = ref.at(i).unicode();
-    if (c >= u'a' && c <= u'z')
-      column = column * 26 + (c - u'a' + 1);
-    else if (c >= u'A' && c <= u'Z')
-      column = column * 26 + (c - u'A' + 1);
+    const char c = ref[i];
+    if (c >= 'a' && c <= 'z')
+      column = column * 26 + (c - 'a' + 1);
+    else if (c >= 'A' && c <= 'Z')
+      column = column * 26 + (c - 'A' + 1);
     else
       break;
     if (column > SheetLimits::XlsxMaxColumns)
       column = SheetLimits::XlsxMaxColumns + 1; // stays out of bounds, cannot overflow
   }
-  if (i < n && ref.at(i) == QLatin1Char('$'))
+  if (i < n && ref[i] == '$')
     ++i;
-  const qsizetype digits = i;
+  const size_t digits = i;
   for (; i < n; ++i) {
-    const char16_t c = ref.at(i).unicode();
-    if (c < u'0' || c > u'9')
+    const char c = ref[i];
+    if (c < '0' || c > '9')
       return false;
-    row = row * 10 + (c - u'0');
+    row = row * 10 + (c - '0');
     if (row > SheetLimits::XlsxMaxRows)
       row = SheetLimits::XlsxMaxRows + 1;
   }
@@ -180,16 +201,16 @@ bool parseCellReference(QStringView ref, qint64 &row, qint64 &column)
 }
 
 /// A whole number attribute such as a row's "r"; 0 when missing or invalid.
-qint64 parseRowNumber(QStringView text)
+qint64 parseRowNumber(std::string_view text)
 {
   qint64 row = 0;
-  text = text.trimmed();
-  if (text.isEmpty())
+  text = trimmed(text);
+  if (text.empty())
     return 0;
-  for (const QChar ch : text) {
-    if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+  for (const char ch : text) {
+    if (ch < '0' || ch > '9')
       return 0;
-    row = row * 10 + (ch.unicode() - u'0');
+    row = row * 10 + (ch - '0');
     if (row > SheetLimits::XlsxMaxRows)
       row = SheetLimits::XlsxMaxRows + 1;
   }
@@ -208,7 +229,7 @@ private:
     FError = error;
     return false;
   }
-  bool readPart(const QString &partName, QByteArray &data);
+  bool openPart(TZipXmlPart &part, const QString &partName);
   bool readRelationships(const QString &sourcePart, QList<TRelationship> &rels);
   bool readContentTypes(bool &found);
   QString contentType(const QString &partName) const;
@@ -216,8 +237,8 @@ private:
   bool readWorkbook(const QString &workbookPart, QStringList &sheetRelIds, qint64 &activeTab);
   bool readSharedStrings(const QString &partName);
   bool readWorksheet(const QString &partName);
-  bool readSheetData(QXmlStreamReader &xml);
-  bool readCell(QXmlStreamReader &xml, qint64 row, qint64 &column);
+  bool readSheetData(TXmlScanner &xml);
+  bool readCell(TXmlScanner &xml, qint64 row, qint64 &column);
 
   TSheetData &FSheet;
   TWorkbookError &FError;
@@ -225,17 +246,61 @@ private:
   QHash<QString, QString> FDefaultTypes;  // lower-case extension -> content type
   QHash<QString, QString> FOverrideTypes; // lower-case part name -> content type
   QStringList FSharedStrings;
-  QString FLastNumberValue;
-  QString FLastNumberText;
+  std::string FValue;
+  std::string FInline;
+  TCellNumbers FNumbers;
 };
 
-bool TXlsxReader::readPart(const QString &partName, QByteArray &data)
+bool TXlsxReader::openPart(TZipXmlPart &part, const QString &partName)
 {
   TWorkbookError error = TWorkbookError::None;
-  if (FZip.readEntry(partName, data, error))
+  if (part.open(FZip, partName, error))
     return true;
   // A part that a relationship names but the package lacks is damage.
   return fail(error == TWorkbookError::NotFound ? TWorkbookError::Corrupt : error);
+}
+
+/// Moves to the next child element of the element at `depth`; false at its
+/// end or on an error (check atError()).
+bool nextChild(TXmlScanner &xml, int depth)
+{
+  for (;;) {
+    switch (xml.next()) {
+    case TXmlScanner::TToken::StartElement:
+      if (xml.depth() == depth + 1)
+        return true;
+      if (!xml.skipElement())
+        return false;
+      break;
+    case TXmlScanner::TToken::EndElement:
+      if (xml.depth() <= depth)
+        return false;
+      break;
+    case TXmlScanner::TToken::Text:
+      break;
+    default:
+      return false;
+    }
+  }
+}
+
+/// Moves to the root element; false when there is none or on an error.
+bool rootElement(TXmlScanner &xml)
+{
+  return nextChild(xml, 0);
+}
+
+/// Reads what is left of the root element to see that it is well-formed.
+bool finish(TXmlScanner &xml)
+{
+  for (;;) {
+    const TXmlScanner::TToken t = xml.token();
+    if (t == TXmlScanner::TToken::Error)
+      return false;
+    if (t == TXmlScanner::TToken::End || (t == TXmlScanner::TToken::EndElement && xml.depth() == 0))
+      return true;
+    xml.next();
+  }
 }
 
 bool TXlsxReader::readRelationships(const QString &sourcePart, QList<TRelationship> &rels)
@@ -244,27 +309,27 @@ bool TXlsxReader::readRelationships(const QString &sourcePart, QList<TRelationsh
   const QString relsPart = relationshipsPart(sourcePart);
   if (!FZip.contains(relsPart))
     return true;
-  QByteArray data;
-  if (!readPart(relsPart, data))
+  TZipXmlPart part;
+  if (!openPart(part, relsPart))
     return false;
+  TXmlScanner &xml = part.xml();
   const QString folder = partFolder(sourcePart);
-  QXmlStreamReader xml(data);
-  if (xml.readNextStartElement()) {
-    while (xml.readNextStartElement()) {
-      if (xml.name() == QLatin1String("Relationship")) {
-        const QXmlStreamAttributes a = xml.attributes();
+  if (rootElement(xml)) {
+    while (nextChild(xml, 1)) {
+      if (TXmlScanner::nameIs(xml.localName(), "Relationship")) {
         TRelationship rel;
-        rel.id = attribute(a, QLatin1String("Id")).toString();
-        rel.type = attribute(a, QLatin1String("Type")).toString();
-        if (attribute(a, QLatin1String("TargetMode")).compare(QLatin1String("External"), Qt::CaseInsensitive) != 0)
-          rel.target = resolveTarget(folder, attribute(a, QLatin1String("Target")).toString());
+        rel.id = fromUtf8(xml.attribute("Id"));
+        rel.type = fromUtf8(xml.attribute("Type"));
+        if (!equalsNoCase(xml.attribute("TargetMode"), "External"))
+          rel.target = resolveTarget(folder, fromUtf8(xml.attribute("Target")));
         rels.append(rel);
       }
-      xml.skipCurrentElement();
+      if (!xml.skipElement())
+        break;
     }
   }
-  if (xml.hasError())
-    return fail(TWorkbookError::Corrupt);
+  if (!finish(xml))
+    return fail(part.error());
   return true;
 }
 
@@ -273,25 +338,25 @@ bool TXlsxReader::readContentTypes(bool &found)
   found = FZip.contains(QStringLiteral("[Content_Types].xml"));
   if (!found)
     return true;
-  QByteArray data;
-  if (!readPart(QStringLiteral("[Content_Types].xml"), data))
+  TZipXmlPart part;
+  if (!openPart(part, QStringLiteral("[Content_Types].xml")))
     return false;
-  QXmlStreamReader xml(data);
-  if (xml.readNextStartElement()) {
-    while (xml.readNextStartElement()) {
-      const QXmlStreamAttributes a = xml.attributes();
-      const QString type = attribute(a, QLatin1String("ContentType")).toString();
-      if (xml.name() == QLatin1String("Default")) {
-        FDefaultTypes.insert(attribute(a, QLatin1String("Extension")).toString().toCaseFolded(), type);
-      } else if (xml.name() == QLatin1String("Override")) {
-        const QString part = resolveTarget(QString(), attribute(a, QLatin1String("PartName")).toString());
-        FOverrideTypes.insert(part.toCaseFolded(), type);
+  TXmlScanner &xml = part.xml();
+  if (rootElement(xml)) {
+    while (nextChild(xml, 1)) {
+      const QString type = fromUtf8(xml.attribute("ContentType"));
+      if (TXmlScanner::nameIs(xml.localName(), "Default")) {
+        FDefaultTypes.insert(fromUtf8(xml.attribute("Extension")).toCaseFolded(), type);
+      } else if (TXmlScanner::nameIs(xml.localName(), "Override")) {
+        const QString partName = resolveTarget(QString(), fromUtf8(xml.attribute("PartName")));
+        FOverrideTypes.insert(partName.toCaseFolded(), type);
       }
-      xml.skipCurrentElement();
+      if (!xml.skipElement())
+        break;
     }
   }
-  if (xml.hasError())
-    return fail(TWorkbookError::Corrupt);
+  if (!finish(xml))
+    return fail(part.error());
   return true;
 }
 
@@ -346,76 +411,84 @@ bool TXlsxReader::readWorkbook(const QString &workbookPart, QStringList &sheetRe
 {
   sheetRelIds.clear();
   activeTab = 0;
-  QByteArray data;
-  if (!readPart(workbookPart, data))
+  TZipXmlPart part;
+  if (!openPart(part, workbookPart))
     return false;
-  QXmlStreamReader xml(data);
-  if (!xml.readNextStartElement())
-    return fail(TWorkbookError::Corrupt);
-  if (xml.name() != QLatin1String("workbook"))
+  TXmlScanner &xml = part.xml();
+  if (!rootElement(xml))
+    return fail(part.error());
+  if (!TXmlScanner::nameIs(xml.localName(), "workbook"))
     return fail(TWorkbookError::NotSpreadsheet);
   bool haveView = false;
-  while (xml.readNextStartElement()) {
-    if (xml.name() == QLatin1String("bookViews")) {
-      while (xml.readNextStartElement()) {
-        if (xml.name() == QLatin1String("workbookView") && !haveView) {
+  while (nextChild(xml, 1)) {
+    if (TXmlScanner::nameIs(xml.localName(), "bookViews")) {
+      while (nextChild(xml, 2)) {
+        if (TXmlScanner::nameIs(xml.localName(), "workbookView") && !haveView) {
           haveView = true;
-          bool ok = false;
-          const qint64 tab = attribute(xml.attributes(), QLatin1String("activeTab")).trimmed().toLongLong(&ok);
-          activeTab = ok && tab >= 0 ? tab : 0;
+          qint64 tab = 0;
+          const std::string_view text = trimmed(xml.attribute("activeTab"));
+          const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), tab);
+          activeTab = ec == std::errc() && end == text.data() + text.size() && tab >= 0 ? tab : 0;
         }
-        xml.skipCurrentElement();
+        if (!xml.skipElement())
+          break;
       }
-    } else if (xml.name() == QLatin1String("sheets")) {
-      while (xml.readNextStartElement()) {
-        if (xml.name() == QLatin1String("sheet")) {
+    } else if (TXmlScanner::nameIs(xml.localName(), "sheets")) {
+      while (nextChild(xml, 2)) {
+        if (TXmlScanner::nameIs(xml.localName(), "sheet")) {
           // r:id, in whichever namespace the writer bound "r" to.
           QString relId;
-          for (const QXmlStreamAttribute &a : xml.attributes()) {
-            if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty()) {
-              relId = a.value().toString();
-              break;
-            }
+          for (int i = 0; i < xml.attributeCount(); ++i) {
+            if (xml.attributeLocalName(i) != "id" || xml.attributePrefix(i).empty())
+              continue;
+            if (xml.attributeNamespaceId(i) == TXmlScanner::UnboundPrefix)
+              return fail(TWorkbookError::Corrupt);
+            relId = fromUtf8(xml.attributeValue(i));
+            break;
           }
           sheetRelIds.append(relId);
         }
-        xml.skipCurrentElement();
+        if (!xml.skipElement())
+          break;
       }
-    } else {
-      xml.skipCurrentElement();
+    } else if (!xml.skipElement()) {
+      break;
     }
   }
-  if (xml.hasError())
-    return fail(TWorkbookError::Corrupt);
+  if (!finish(xml))
+    return fail(part.error());
   return true;
 }
 
 bool TXlsxReader::readSharedStrings(const QString &partName)
 {
-  QByteArray data;
-  if (!readPart(partName, data))
+  TZipXmlPart part;
+  if (!openPart(part, partName))
     return false;
-  QXmlStreamReader xml(data);
-  if (xml.readNextStartElement()) {
-    while (xml.readNextStartElement()) {
-      if (xml.name() == QLatin1String("si"))
-        FSharedStrings.append(readStringItem(xml));
-      else
-        xml.skipCurrentElement();
+  TXmlScanner &xml = part.xml();
+  std::string text;
+  if (rootElement(xml)) {
+    while (nextChild(xml, 1)) {
+      if (TXmlScanner::nameIs(xml.localName(), "si")) {
+        if (!readStringItem(xml, text))
+          break;
+        FSharedStrings.append(fromUtf8(text));
+      } else if (!xml.skipElement()) {
+        break;
+      }
     }
   }
-  if (xml.hasError())
-    return fail(TWorkbookError::Corrupt);
+  if (!finish(xml))
+    return fail(part.error());
   return true;
 }
 
-bool TXlsxReader::readCell(QXmlStreamReader &xml, qint64 row, qint64 &column)
+bool TXlsxReader::readCell(TXmlScanner &xml, qint64 row, qint64 &column)
 {
-  const QXmlStreamAttributes a = xml.attributes();
-  const QStringView ref = attribute(a, QLatin1String("r"));
+  const std::string_view ref = xml.attribute("r");
   qint64 refRow = 0;
   qint64 refColumn = 0;
-  if (!ref.isEmpty() && parseCellReference(ref.trimmed(), refRow, refColumn)) {
+  if (!ref.empty() && parseCellReference(trimmed(ref), refRow, refColumn)) {
     if (refRow > 0)
       row = refRow;
     column = refColumn > 0 ? refColumn : column + 1;
@@ -423,58 +496,66 @@ bool TXlsxReader::readCell(QXmlStreamReader &xml, qint64 row, qint64 &column)
     // No reference: the cell follows the previous one.
     ++column;
   }
-  const QStringView type = attribute(a, QLatin1String("t")).trimmed();
+  // The type is copied: the attribute's view ends with the next token.
+  char typeBuffer[16];
+  const std::string_view typeAttr = trimmed(xml.attribute("t"));
+  const size_t typeLength = std::min(typeAttr.size(), sizeof typeBuffer);
+  std::copy_n(typeAttr.data(), typeLength, typeBuffer);
+  const std::string_view type(typeBuffer, typeAttr.size() <= sizeof typeBuffer ? typeLength : 0);
 
-  QString value;
+  FValue.clear();
   bool haveValue = false;
-  QString inlineText;
   bool haveInline = false;
-  while (xml.readNextStartElement()) {
-    if (xml.name() == QLatin1String("v")) {
-      value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+  const int depth = xml.depth();
+  while (nextChild(xml, depth)) {
+    if (TXmlScanner::nameIs(xml.localName(), "v")) {
+      FValue.clear();
+      if (!xml.readElementText(FValue))
+        return false;
       haveValue = true;
-    } else if (xml.name() == QLatin1String("is")) {
-      inlineText = readStringItem(xml);
+    } else if (TXmlScanner::nameIs(xml.localName(), "is")) {
+      if (!readStringItem(xml, FInline))
+        return false;
       haveInline = true;
-    } else {
-      xml.skipCurrentElement(); // <f> and extensions: the cached <v> is what counts
+    } else if (!xml.skipElement()) { // <f> and extensions: the cached <v> is what counts
+      return false;
     }
   }
-  if (xml.hasError())
+  if (xml.atError())
     return false;
 
   QString text;
-  if (type == QLatin1String("s")) {
+  if (type == "s") {
     if (!haveValue)
       return true;
-    bool ok = false;
-    const qint64 index = QStringView(value).trimmed().toLongLong(&ok);
-    if (!ok || index < 0 || index >= FSharedStrings.size())
+    const std::string_view v = trimmed(FValue);
+    qint64 index = -1;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), index);
+    if (ec != std::errc() || end != v.data() + v.size() || index < 0 || index >= FSharedStrings.size())
       return fail(TWorkbookError::Corrupt);
     text = FSharedStrings.at(index);
-  } else if (type == QLatin1String("inlineStr")) {
-    text = haveInline ? inlineText : decodeEscapes(value);
-  } else if (type == QLatin1String("str")) {
-    text = decodeEscapes(value);
-  } else if (type == QLatin1String("b")) {
-    const QStringView v = QStringView(value).trimmed();
-    if (v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+  } else if (type == "inlineStr") {
+    if (haveInline) {
+      text = fromUtf8(FInline);
+    } else {
+      decodeEscapes(FValue);
+      text = fromUtf8(FValue);
+    }
+  } else if (type == "str") {
+    decodeEscapes(FValue);
+    text = fromUtf8(FValue);
+  } else if (type == "b") {
+    const std::string_view v = trimmed(FValue);
+    if (v == "1" || equalsNoCase(v, "true"))
       text = CellBoolText(true);
-    else if (v == QLatin1String("0") || v.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+    else if (v == "0" || equalsNoCase(v, "false"))
       text = CellBoolText(false);
     else
-      text = v.toString();
-  } else if (type == QLatin1String("e") || type == QLatin1String("d")) {
-    text = value.trimmed();
-  } else if (value == FLastNumberValue) {
-    text = FLastNumberText; // runs of equal numbers share one string
-  } else {
-    const QStringView v = QStringView(value).trimmed();
-    bool ok = false;
-    const double number = v.toDouble(&ok);
-    text = ok ? CellNumberText(number) : v.toString();
-    FLastNumberValue = value;
-    FLastNumberText = text;
+      text = fromUtf8(v);
+  } else if (type == "e" || type == "d") {
+    text = fromUtf8(trimmed(FValue));
+  } else if (!FNumbers.text(FValue, text)) {
+    text = fromUtf8(trimmed(FValue));
   }
   if (text.isEmpty() || row < 1 || column < 1 || row > FSheet.maxRows() || column > FSheet.maxColumns())
     return true;
@@ -483,50 +564,54 @@ bool TXlsxReader::readCell(QXmlStreamReader &xml, qint64 row, qint64 &column)
   return true;
 }
 
-bool TXlsxReader::readSheetData(QXmlStreamReader &xml)
+bool TXlsxReader::readSheetData(TXmlScanner &xml)
 {
   qint64 row = 0;
-  while (xml.readNextStartElement()) {
-    if (xml.name() != QLatin1String("row")) {
-      xml.skipCurrentElement();
+  const int depth = xml.depth();
+  while (nextChild(xml, depth)) {
+    if (!TXmlScanner::nameIs(xml.localName(), "row")) {
+      if (!xml.skipElement())
+        return false;
       continue;
     }
-    const qint64 r = parseRowNumber(attribute(xml.attributes(), QLatin1String("r")));
+    const qint64 r = parseRowNumber(xml.attribute("r"));
     row = r > 0 ? r : qMin<qint64>(row + 1, SheetLimits::XlsxMaxRows + 1);
     qint64 column = 0;
-    while (xml.readNextStartElement()) {
-      if (xml.name() == QLatin1String("c")) {
+    while (nextChild(xml, depth + 1)) {
+      if (TXmlScanner::nameIs(xml.localName(), "c")) {
         if (!readCell(xml, row, column))
           return false;
         column = qMin<qint64>(column, SheetLimits::XlsxMaxColumns + 1);
-      } else {
-        xml.skipCurrentElement();
+      } else if (!xml.skipElement()) {
+        return false;
       }
     }
+    if (xml.atError())
+      return false;
   }
-  return !xml.hasError();
+  return !xml.atError();
 }
 
 bool TXlsxReader::readWorksheet(const QString &partName)
 {
-  QByteArray data;
-  if (!readPart(partName, data))
+  TZipXmlPart part;
+  if (!openPart(part, partName))
     return false;
-  QXmlStreamReader xml(data);
-  if (xml.readNextStartElement()) {
-    while (xml.readNextStartElement()) {
-      if (xml.name() == QLatin1String("sheetData")) {
+  TXmlScanner &xml = part.xml();
+  if (rootElement(xml)) {
+    while (nextChild(xml, 1)) {
+      if (TXmlScanner::nameIs(xml.localName(), "sheetData")) {
         if (!readSheetData(xml))
           break;
-      } else {
-        xml.skipCurrentElement();
+      } else if (!xml.skipElement()) {
+        break;
       }
     }
   }
   if (FError != TWorkbookError::None)
     return false;
-  if (xml.hasError())
-    return fail(TWorkbookError::Corrupt);
+  if (!finish(xml))
+    return fail(part.error());
   return true;
 }
 

@@ -40,24 +40,27 @@ TZipPackage::~TZipPackage()
 bool TZipPackage::open(const QString &fileName, TWorkbookError &error)
 {
   close();
-  QByteArray head;
-  if (!ReadFileHead(fileName, 4, head, error))
+  if (!ReadWholeFile(fileName, FData, error))
     return false;
 
+  zip_error_t zipError;
+  zip_error_init(&zipError);
+  zip_source_t *source = zip_source_buffer_create(FData.constData(), zip_uint64_t(FData.size()), 0, &zipError);
   // No ZIP_CHECKCONS: some writers leave harmless inconsistencies between
   // the local headers and the central directory that it would refuse.
-  int zipError = ZIP_ER_OK;
-  FZip = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &zipError);
-  if (FZip)
+  if (source)
+    FZip = zip_open_from_source(source, ZIP_RDONLY, &zipError);
+  if (FZip) {
+    zip_error_fini(&zipError);
     return true;
-  switch (zipError) {
+  }
+  if (source)
+    zip_source_free(source);
+  switch (zip_error_code_zip(&zipError)) {
   case ZIP_ER_NOZIP:
     // A local file header without a readable central directory is a
     // truncated or damaged package rather than some other kind of file.
-    error = head.startsWith("PK\x03\x04") ? TWorkbookError::Corrupt : TWorkbookError::NotSpreadsheet;
-    break;
-  case ZIP_ER_OPEN:
-    error = TWorkbookError::NoAccess;
+    error = FData.startsWith("PK\x03\x04") ? TWorkbookError::Corrupt : TWorkbookError::NotSpreadsheet;
     break;
   case ZIP_ER_MULTIDISK:
   case ZIP_ER_COMPNOTSUPP:
@@ -67,6 +70,8 @@ bool TZipPackage::open(const QString &fileName, TWorkbookError &error)
     error = TWorkbookError::Corrupt;
     break;
   }
+  zip_error_fini(&zipError);
+  FData.clear();
   return false;
 }
 
@@ -76,6 +81,7 @@ void TZipPackage::close()
     zip_discard(FZip);
     FZip = nullptr;
   }
+  FData = QByteArray();
   FLooseIndex.clear();
   FLooseIndexBuilt = false;
 }
@@ -126,6 +132,45 @@ bool TZipPackage::readEntry(const QString &name, QByteArray &data, TWorkbookErro
 bool TZipPackage::readEntry(qint64 index, QByteArray &data, TWorkbookError &error, qint64 maxBytes)
 {
   data.clear();
+  TZipEntryStream stream;
+  if (!openEntry(index, stream, error, maxBytes))
+    return false;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  // The declared size is only a hint: the cap applies to what actually
+  // inflates, so a lying header cannot make us read (or allocate) more.
+  if (zip_stat_index(FZip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && st.size > 0)
+    data.reserve(qsizetype(qMin<zip_uint64_t>(st.size, zip_uint64_t(qMin<qint64>(maxBytes, 16 * 1024 * 1024)))));
+  char buffer[64 * 1024];
+  for (;;) {
+    const qint64 n = stream.read(buffer, qint64(sizeof buffer));
+    if (n < 0) {
+      error = stream.error();
+      data.clear();
+      data.squeeze();
+      return false;
+    }
+    if (n == 0)
+      break;
+    data.append(buffer, qsizetype(n));
+  }
+  return true;
+}
+
+bool TZipPackage::openEntry(const QString &name, TZipEntryStream &stream, TWorkbookError &error, qint64 maxBytes)
+{
+  const qint64 index = findEntry(name);
+  if (index < 0) {
+    stream.close();
+    error = TWorkbookError::NotFound;
+    return false;
+  }
+  return openEntry(index, stream, error, maxBytes);
+}
+
+bool TZipPackage::openEntry(qint64 index, TZipEntryStream &stream, TWorkbookError &error, qint64 maxBytes)
+{
+  stream.close();
   error = TWorkbookError::None;
   if (!FZip || index < 0) {
     error = TWorkbookError::NotFound;
@@ -148,39 +193,73 @@ bool TZipPackage::readEntry(qint64 index, QByteArray &data, TWorkbookError &erro
     zip_error_clear(FZip);
     return false;
   }
-  // The declared size is only a hint: the cap applies to what actually
-  // inflates, so a lying header cannot make us read (or allocate) more.
-  if ((st.valid & ZIP_STAT_SIZE) && st.size > 0)
-    data.reserve(qsizetype(qMin<zip_uint64_t>(st.size, zip_uint64_t(qMin<qint64>(maxBytes, 16 * 1024 * 1024)))));
-  char buffer[64 * 1024];
-  bool ok = true;
-  for (;;) {
-    // Ask for one byte past the cap so that an entry of exactly maxBytes
-    // passes and anything longer is caught.
-    const qint64 room = maxBytes + 1 - data.size();
-    const zip_int64_t n = zip_fread(zf, buffer, zip_uint64_t(qMin<qint64>(qint64(sizeof buffer), room)));
-    if (n < 0) {
-      error = entryError(zip_error_code_zip(zip_file_get_error(zf)));
-      ok = false;
-      break;
+  stream.FFile = zf;
+  stream.FMaxBytes = maxBytes;
+  return true;
+}
+
+TZipEntryStream::~TZipEntryStream()
+{
+  close();
+}
+
+void TZipEntryStream::close()
+{
+  if (FFile)
+    zip_fclose(FFile);
+  FFile = nullptr;
+  FDone = 0;
+  FMaxBytes = 0;
+  FAtEnd = false;
+  FError = TWorkbookError::None;
+}
+
+qint64 TZipEntryStream::read(char *buffer, qint64 max)
+{
+  if (FError != TWorkbookError::None)
+    return -1;
+  if (FAtEnd || max <= 0)
+    return 0;
+  if (!FFile) {
+    FError = TWorkbookError::NotFound;
+    return -1;
+  }
+  // Ask for one byte past the cap so that an entry of exactly the cap
+  // passes and anything longer is caught.
+  const qint64 room = FMaxBytes + 1 - FDone;
+  const zip_int64_t n = zip_fread(FFile, buffer, zip_uint64_t(qMin(max, room)));
+  if (n < 0) {
+    FError = entryError(zip_error_code_zip(zip_file_get_error(FFile)));
+    return -1;
+  }
+  if (FDone + n > FMaxBytes) {
+    FError = TWorkbookError::TooLarge;
+    return -1;
+  }
+  FDone += n;
+  if (n == 0) {
+    // The end: closing checks what is left to check.
+    FAtEnd = true;
+    const int closeError = zip_fclose(FFile);
+    FFile = nullptr;
+    if (closeError != 0) {
+      FError = entryError(closeError);
+      return -1;
     }
-    if (n == 0)
-      break;
-    if (data.size() + n > maxBytes) {
-      error = TWorkbookError::TooLarge;
-      ok = false;
-      break;
-    }
-    data.append(buffer, qsizetype(n));
   }
-  const int closeError = zip_fclose(zf);
-  if (ok && closeError != 0) {
-    error = entryError(closeError);
-    ok = false;
-  }
-  if (!ok) {
-    data.clear();
-    data.squeeze();
-  }
-  return ok;
+  return qint64(n);
+}
+
+bool TZipXmlPart::open(TZipPackage &zip, const QString &name, TWorkbookError &error,
+                       std::vector<std::string> namespaces)
+{
+  FXml.setKnownNamespaces(std::move(namespaces));
+  return zip.openEntry(name, FStream, error);
+}
+
+TWorkbookError TZipXmlPart::error() const
+{
+  if (FXml.sourceFailed() && FStream.error() != TWorkbookError::None)
+    return FStream.error();
+  return TWorkbookError::Corrupt;
 }
