@@ -26,7 +26,12 @@ QString RefusedText(const QString &queue, const QString &reason)
       .arg(queue, reason.isEmpty() ? QStringLiteral("невідома помилка") : reason);
 }
 
-TPrintResult PrintPage(TPrintDevice &device, const TLayout &layout, const TPageContent &page)
+TSpreadOutcome TSinglePage::DrawPage(int, QPainter &canvas, const TMmDevice &device) const
+{
+  return ComposePage(canvas, device, FPage);
+}
+
+TPrintResult PrintDocument(TPrintDevice &device, const TLayout &layout, const TPageSource &pages)
 {
   if (!device.Usable())
     return Failed(TPrintFailure::NoPrinter, QStringLiteral("Не удалось инициализировать структуру TDeviceMode"));
@@ -34,7 +39,9 @@ TPrintResult PrintPage(TPrintDevice &device, const TLayout &layout, const TPageC
   QPagedPaintDevice &paged = device.Paged();
   SetPaperSize(paged, layout.PageHeight(), layout.PageWidth());
   SetOrientation(paged, OrientLandscape);
-  const TMmDevice measured = MeasurePrinter(paged);
+  TMmDevice measured = MeasurePrinter(paged);
+  measured.ShiftXMm = device.Shift().x();
+  measured.ShiftYMm = device.Shift().y();
   device.SetJobTitle(PrintJobTitle);
 
   TJobWatcher *watcher = device.QueueName().isEmpty() ? nullptr : device.JobWatcher();
@@ -44,11 +51,22 @@ TPrintResult PrintPage(TPrintDevice &device, const TLayout &layout, const TPageC
   if (!canvas.begin(&paged))
     return Failed(TPrintFailure::CannotStart,
                   QStringLiteral("Не вдалося розпочати друк на принтері \"%1\".").arg(device.DisplayName()));
-  canvas.setFont(QFont(QStringLiteral("Times New Roman")));
   TPrintResult result;
-  result.Outcome = ComposePage(canvas, measured, page);
-  if (!canvas.end())
-    return Failed(TPrintFailure::CannotFinish, QStringLiteral("Не вдалося завершити друк."));
+  for (int i = 0; i < pages.PageCount(); ++i) {
+    if (i > 0 && !paged.newPage()) {
+      canvas.end();
+      return Failed(TPrintFailure::CannotFinish, QStringLiteral("Не вдалося завершити друк."));
+    }
+    canvas.save();
+    canvas.setFont(QFont(QStringLiteral("Times New Roman")));
+    result.Outcome = pages.DrawPage(i, canvas, measured);
+    canvas.restore();
+  }
+  QString error;
+  if (!canvas.end() || !device.Finish(error))
+    return Failed(TPrintFailure::CannotFinish, error.isEmpty()
+                                                   ? QStringLiteral("Не вдалося завершити друк.")
+                                                   : QStringLiteral("Не вдалося завершити друк: %1").arg(error));
   if (watcher) {
     const TJobFate fate = watcher->AfterJob(device.QueueName());
     if (fate.Known && !fate.Accepted) {
@@ -59,4 +77,9 @@ TPrintResult PrintPage(TPrintDevice &device, const TLayout &layout, const TPageC
     result.JobId = fate.JobId;
   }
   return result;
+}
+
+TPrintResult PrintPage(TPrintDevice &device, const TLayout &layout, const TPageContent &page)
+{
+  return PrintDocument(device, layout, TSinglePage(page));
 }

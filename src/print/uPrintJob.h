@@ -3,6 +3,7 @@
 #include "print/uJobWatcher.h"
 #include "render/uCompose.h"
 
+#include <QPointF>
 #include <QString>
 
 class QPagedPaintDevice;
@@ -33,6 +34,16 @@ public:
   virtual void SetJobTitle(const QString &title) = 0;
   /// Who tells whether the queue took a job; null when nobody can (a file).
   virtual TJobWatcher *JobWatcher() { return nullptr; }
+  /// The whole print moved by this much on this device (millimetres; a
+  /// positive X to the right, a positive Y down).
+  virtual QPointF Shift() const { return {}; }
+  /// After the pages: the job is complete (a file is put in its place).
+  /// False, with the reason in `error`, when that failed.
+  virtual bool Finish(QString &error)
+  {
+    Q_UNUSED(error);
+    return true;
+  }
 };
 
 /// Why a print job printed nothing.
@@ -62,11 +73,40 @@ struct TPrintResult
 QString RefusedText(const QString &queue, const QString &reason);
 
 /**
- * Prints one side of one supplement as one page: the paper is set to the
- * layout's page size standing upright and turned to landscape, the device's
- * resolution and printing offsets are read, the job gets its title, and the
- * page is composed through the same composition as the preview's. Nothing
- * of the grey imitation is drawn. Where the device's job watcher can tell,
- * a job the queue refused is a failure with the queue's reason.
+ * The pages of one print job. DrawPage draws page `index` onto a canvas of
+ * the printer through the one composition; the device carries the
+ * printer's measurements.
  */
+class TPageSource
+{
+public:
+  virtual ~TPageSource() = default;
+  virtual int PageCount() const = 0;
+  /// Returns what a spread composition left behind (nothing for other pages).
+  virtual TSpreadOutcome DrawPage(int index, QPainter &canvas, const TMmDevice &device) const = 0;
+};
+
+/// One side of one supplement, as one page: only the variable text.
+class TSinglePage : public TPageSource
+{
+public:
+  explicit TSinglePage(const TPageContent &page) : FPage(page) {}
+  int PageCount() const override { return 1; }
+  TSpreadOutcome DrawPage(int index, QPainter &canvas, const TMmDevice &device) const override;
+
+private:
+  TPageContent FPage;
+};
+
+/**
+ * Prints the pages as one job: the paper is set to the layout's page size
+ * standing upright and turned to landscape, the device's resolution and
+ * printing offsets are read (with the shift calibrated for it), the job gets
+ * its title, and each page is drawn by the source. Where the device's job
+ * watcher can tell, a job the queue refused is a failure with the queue's
+ * reason.
+ */
+TPrintResult PrintDocument(TPrintDevice &device, const TLayout &layout, const TPageSource &pages);
+
+/// One side of one supplement as a job of one page (PrintDocument).
 TPrintResult PrintPage(TPrintDevice &device, const TLayout &layout, const TPageContent &page);

@@ -241,3 +241,20 @@ TFieldPlaces RedrawBlankImitation(QImage &imgBlank, const TMmDevice &device, con
   return backSide ? DrawBlankBack(canvas, device, layout, currentGrade)
                   : DrawBlankSpread(canvas, device, layout, currentGrade);
 }
+
+void DrawBlankOnPaper(QPainter &canvas, const TMmDevice &printer, const TLayout &layout, int currentGrade,
+                      bool backSide)
+{
+  // The imitation is drawn for a 96-pixel-per-inch screen; zoomed to the
+  // printer's resolution it lands where it would on the paper. The
+  // printer's pixel 0 lies at its offset from the paper's corner.
+  const TMmDevice paper = ScreenDevice(double(printer.PrinterDpiY) / 96.0, 96.0);
+  canvas.save();
+  canvas.translate((printer.ShiftXMm / 25.4 - printer.PrinterOffsetLeft) * printer.PrinterDpiX,
+                   (printer.ShiftYMm / 25.4 - printer.PrinterOffsetTop) * printer.PrinterDpiY);
+  if (backSide)
+    DrawBlankBack(canvas, paper, layout, currentGrade);
+  else
+    DrawBlankSpread(canvas, paper, layout, currentGrade);
+  canvas.restore();
+}

@@ -60,6 +60,13 @@ TFieldPlaces DrawBlankSpread(QPainter &canvas, const TMmDevice &device, const TL
 /// fields of that grade.
 TFieldPlaces DrawBlankBack(QPainter &canvas, const TMmDevice &device, const TLayout &layout, int currentGrade);
 
+/// The imitation drawn onto paper (a proof PDF, a printed proof): onto a
+/// canvas of the printer device `printer`, at the paper's true size and place
+/// (the printer's offsets and shift taken into account), the side and grade
+/// given. Places no fields.
+void DrawBlankOnPaper(QPainter &canvas, const TMmDevice &printer, const TLayout &layout, int currentGrade,
+                      bool backSide);
+
 /// The whole imitation of the visible side on ImgBlank: the image is made
 /// the page's size (BlankImageSize) when it is not, cleared to white, and
 /// the side drawn. A page of no size leaves a null image; the fields are

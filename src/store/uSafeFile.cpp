@@ -36,8 +36,35 @@ void RemoveStaleSaveSiblings(const QString &path)
   }
 }
 
+/// Writes through the owner's Write, so that every byte is counted and
+/// checked as the owner's own are.
+class TSafeFile::TDevice : public QIODevice
+{
+public:
+  explicit TDevice(TSafeFile &owner) : FOwner(owner) {}
+
+protected:
+  qint64 readData(char *, qint64) override { return -1; }
+  qint64 writeData(const char *data, qint64 length) override
+  {
+    return FOwner.Write(QByteArray::fromRawData(data, qsizetype(length))) ? length : -1;
+  }
+
+private:
+  TSafeFile &FOwner;
+};
+
 TSafeFile::TSafeFile(const QString &path) : FPath(path), FFile(path)
 {
+}
+
+QIODevice *TSafeFile::Device()
+{
+  if (!FDevice) {
+    FDevice = std::make_unique<TDevice>(*this);
+    FDevice->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  }
+  return FDevice.get();
 }
 
 TSafeFile::~TSafeFile()

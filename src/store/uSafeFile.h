@@ -4,6 +4,8 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <memory>
+
 /**
  * A file written whole or not at all. The bytes go to a temporary sibling
  * (the target's name and six random letters or digits), written unbuffered
@@ -19,6 +21,7 @@ class TSafeFile
 {
 public:
   explicit TSafeFile(const QString &path);
+  /// Cancels what was not committed.
   ~TSafeFile();
   TSafeFile(const TSafeFile &) = delete;
   TSafeFile &operator=(const TSafeFile &) = delete;
@@ -32,14 +35,19 @@ public:
   bool Commit();
   /// Gives up: the temporary file goes, the target stays.
   void Cancel();
+  /// A device that writes through Write, for writers that want one (a PDF
+  /// writer); open while the file is.
+  QIODevice *Device();
 
   qint64 Written() const { return FWritten; }
   /// Why the last step failed.
   QString ErrorString() const;
 
 private:
+  class TDevice;
   QString FPath;
   QSaveFile FFile;
+  std::unique_ptr<TDevice> FDevice;
   qint64 FWritten = 0;
   bool FFailed = false;
   QString FError;

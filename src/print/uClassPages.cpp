@@ -1,0 +1,89 @@
+#include "uClassPages.h"
+
+#include "layout/uLayout.h"
+#include "render/uBlankImitation.h"
+
+#include <QPainter>
+
+TSpreadInput SpreadOf(const TClassPrint &print, const TPupil &pupil)
+{
+  return TSpreadInput{print.Layout,
+                      print.Fonts,
+                      print.Common,
+                      print.CurrentGrade,
+                      &pupil,
+                      print.SubjectNames,
+                      print.DpaSubjectNames,
+                      print.AllowDopBottomRow,
+                      print.AllowDopTopRow};
+}
+
+TBackSideInput BackSideOf(const TClassPrint &print, const TPupil *pupil)
+{
+  TBackSideInput input{print.Layout, print.Fonts, print.CurrentGrade};
+  input.Facults = print.Back.Facults;
+  input.Get = print.Back.Get;
+  input.Award = print.Back.Award;
+  input.Medal = print.Back.Medal;
+  input.Director = print.Back.Director;
+  input.RegNum = print.Back.RegNum;
+  input.IssueDate = print.IssueDate;
+  input.GenderIndex = print.BackGenderIndex;
+  if (pupil) {
+    const QString letter = pupil->Gender.left(1).toLower();
+    if (letter == QStringLiteral("ж"))
+      input.GenderIndex = 1;
+    else if (letter == QStringLiteral("ч"))
+      input.GenderIndex = 0;
+  }
+  return input;
+}
+
+TClassPages::TClassPages(const TClassPrint &print, const QList<int> &pupils, TClassSides sides, bool drawBlank)
+    : FPrint(print), FPupils(pupils), FSides(sides), FDrawBlank(drawBlank)
+{
+}
+
+int TClassPages::PageCount() const
+{
+  return int(FPupils.size()) * (FSides == TClassSides::Both ? 2 : 1);
+}
+
+TSpreadOutcome TClassPages::DrawPage(int index, QPainter &canvas, const TMmDevice &device) const
+{
+  const int perPupil = FSides == TClassSides::Both ? 2 : 1;
+  const int pupilIndex = FPupils.value(index / perPupil, -1);
+  const TPupil *pupil = pupilIndex >= 0 && pupilIndex < FPrint.Pupils.size() ? &FPrint.Pupils.at(pupilIndex) : nullptr;
+  const bool back = FSides == TClassSides::Back || (FSides == TClassSides::Both && index % 2 == 1);
+  if (FDrawBlank)
+    DrawBlankOnPaper(canvas, device, FPrint.Layout, FPrint.CurrentGrade, back);
+  if (back) {
+    const TBackSideInput input = BackSideOf(FPrint, pupil);
+    return ComposePage(canvas, device, TPageContent{nullptr, &input});
+  }
+  if (!pupil)
+    return {};
+  const TSpreadInput input = SpreadOf(FPrint, *pupil);
+  return ComposePage(canvas, device, TPageContent{&input, nullptr});
+}
+
+TPupilRunResult PrintPupils(TPrintDevice &device, const TClassPrint &print, const QList<int> &pupils, bool backSide,
+                            const std::function<bool(int done)> &beforeEach)
+{
+  TPupilRunResult run;
+  for (int i = 0; i < pupils.size(); ++i) {
+    if (beforeEach && !beforeEach(i)) {
+      run.Stopped = true;
+      return run;
+    }
+    const TClassPages page(print, {pupils.at(i)}, backSide ? TClassSides::Back : TClassSides::Spread, false);
+    const TPrintResult result = PrintDocument(device, print.Layout, page);
+    if (!result.Printed()) {
+      run.Failure = result;
+      return run;
+    }
+    run.Printed << pupils.at(i);
+    run.JobIds << result.JobId;
+  }
+  return run;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "print/uPrintJob.h"
+#include "store/uBackData.h"
+
+#include <QDate>
+#include <QList>
+
+#include <functional>
+
+/// Which sides of each pupil's supplement a print holds.
+enum class TClassSides { Spread, Back, Both };
+
+/**
+ * Everything the supplements of a class are composed from: what the window
+ * holds for the selected pupil, for any number of pupils. The back side's
+ * gender endings follow each pupil's own gender; BackGenderIndex serves a
+ * pupil whose gender is not known.
+ */
+struct TClassPrint
+{
+  const TLayout &Layout;
+  const TFontSet &Fonts;
+  const TCommonData &Common;
+  /// 1 = the 9th grade, 2 = the 11th.
+  int CurrentGrade;
+  const TPupils &Pupils;
+  const TArrayOfString &SubjectNames;
+  const TArrayOfString &DpaSubjectNames;
+  bool AllowDopBottomRow = false;
+  bool AllowDopTopRow = false;
+  TBackData Back{};
+  QDate IssueDate{};
+  /// 0 = "чоловіча", 1 = "жіноча", -1 = none.
+  int BackGenderIndex = 0;
+};
+
+/// The spread of one pupil of the class.
+TSpreadInput SpreadOf(const TClassPrint &print, const TPupil &pupil);
+/// The back side for one pupil (their gender's endings); `pupil` may be null.
+TBackSideInput BackSideOf(const TClassPrint &print, const TPupil *pupil);
+
+/**
+ * The pages of a class, in the order of `pupils` (indices into the class):
+ * each pupil's spread, back side or both, with the grey imitation of the
+ * blank drawn in when `drawBlank` (a proof to read) or without it (exactly
+ * what goes onto the blank).
+ */
+class TClassPages : public TPageSource
+{
+public:
+  TClassPages(const TClassPrint &print, const QList<int> &pupils, TClassSides sides, bool drawBlank);
+  int PageCount() const override;
+  TSpreadOutcome DrawPage(int index, QPainter &canvas, const TMmDevice &device) const override;
+
+private:
+  const TClassPrint &FPrint;
+  QList<int> FPupils;
+  TClassSides FSides;
+  bool FDrawBlank;
+};
+
+/// What printing pupils one by one did.
+struct TPupilRunResult
+{
+  /// The pupils printed (indices into the class), in order, with their job numbers.
+  QList<int> Printed;
+  QList<int> JobIds;
+  /// Stopped by the user between two pupils.
+  bool Stopped = false;
+  /// The job that failed (Failure none when none did); the run ended there.
+  TPrintResult Failure;
+};
+
+/**
+ * Prints one side for each pupil, each as its own one-page job (one blank
+ * per job, as the blanks are numbered). `beforeEach(done)` is asked before
+ * each pupil and stops the run when it returns false; a job that fails ends
+ * the run.
+ */
+TPupilRunResult PrintPupils(TPrintDevice &device, const TClassPrint &print, const QList<int> &pupils, bool backSide,
+                            const std::function<bool(int done)> &beforeEach = {});
