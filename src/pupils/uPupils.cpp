@@ -51,11 +51,14 @@ TClassImportProblem ReadOpenClassWorkbook(TClassWorkbook &book, const std::funct
 
   const int subjectCount = book.SubjectNames.size();
   const int dpaCount = book.DpaSubjectNames.size();
+  book.DpaColumn = dpaStart;
+  book.AvgColumn = dpaStart + dpaCount + 1;
   for (int row = 3;; ++row) {
     const QString name = CellText(2, row);
     if (name.isEmpty())
       break;
     TPupil pupil;
+    pupil.Row = row;
     pupil.FIO = name;
     pupil.Gender = CellText(3, row).left(1);
     pupil.Seria = CellText(4, row);
@@ -91,4 +94,12 @@ TClassImportProblem ReadClassWorkbook(const QString &fileName, TClassWorkbook &b
     problem = ReadOpenClassWorkbook(book);
   QuitExcel();
   return problem;
+}
+
+QString CellAddress(int column, int row)
+{
+  QString letters;
+  for (int n = column; n > 0; n = (n - 1) / 26)
+    letters.prepend(QChar(u'A' + (n - 1) % 26));
+  return letters + QString::number(row);
 }

@@ -21,6 +21,7 @@ struct TPupil
   TArrayOfString DpaMarks; ///< one entry per state final attestation subject
   QString AvgMark;         ///< the column after the second "*"
   QString AvgPoints;       ///< the column after AvgMark
+  qint32 Row = 0;          ///< the workbook row the pupil was read from
 };
 
 /// The pupils in the order of the workbook's rows (and of the pupil list box).
@@ -53,7 +54,16 @@ struct TClassWorkbook
   bool Overflow = false;             ///< some pupil has more than 24 marks
   bool SubjectMarkerMissing = false; ///< row 2 has no "*" after the subjects
   bool DpaMarkerMissing = false;     ///< row 2 has no second "*"
+  /// Where the marks were read (columns from 1 = A): the first subject's,
+  /// the first attestation subject's and the average's column.
+  int SubjectColumn = 6;
+  int DpaColumn = 0;
+  int AvgColumn = 0;
 };
+
+/// The address of a cell as the spreadsheet shows it: column 1 = "A", 28 =
+/// "AB"; row as it is ("H7").
+QString CellAddress(int column, int row);
 
 /// Reads row 2 from Column rightwards into List until a cell holding exactly
 /// "*"; on return Column is that cell's column. When the row has no "*" the

@@ -11,6 +11,44 @@
 
 class QPainter;
 
+/// What a placed text is on the supplement.
+enum class TPlacedKind {
+  Seria,
+  Number,
+  Name,
+  Ending,
+  Year,
+  School,
+  ExtraSchool,
+  Subject,    ///< a subject's name (Index: the subject)
+  Mark,       ///< a subject's mark in words (Index: the subject)
+  DpaSubject, ///< an attestation subject's name (Index: the attestation subject)
+  DpaMark,    ///< an attestation mark in words (Index: the attestation subject)
+  FreeDpa,    ///< a free attestation line typed on the preview (Index: the line)
+  AvgCaption,
+  Average,
+  Back, ///< a text of the back side
+};
+
+/// One text a composition placed, in millimetres from the paper's corner:
+/// its cell as measured on the device, and the room the blank gives it
+/// across (SpanLeft..SpanRight; no span when SpanLeft > SpanRight).
+struct TPlacedText
+{
+  TPlacedKind Kind = TPlacedKind::Back;
+  int Index = -1;
+  QString Text;
+  double Left = 0;
+  double Right = 0;
+  double Top = 0;
+  double Bottom = 0;
+  double SpanLeft = 1;
+  double SpanRight = 0;
+};
+
+/// Every text of one composition, in the order they were placed.
+using TPlacementLog = QList<TPlacedText>;
+
 /// Everything the spread of one pupil is composed from.
 struct TSpreadInput
 {
@@ -27,6 +65,8 @@ struct TSpreadInput
   bool AllowDopBottomRow = false;
   /// "Використовувати місце зверху правої сторінки": the right page starts a row higher.
   bool AllowDopTopRow = false;
+  /// When set, every text placed is also written down here.
+  TPlacementLog *Log = nullptr;
 };
 
 /// What a spread composition leaves behind.
@@ -84,6 +124,8 @@ struct TBackSideInput
   /// 0 = "чоловіча", 1 = "жіноча", -1 = none selected (no endings at all).
   int GenderIndex = 0;
   QDate IssueDate{};
+  /// When set, every text placed is also written down here.
+  TPlacementLog *Log = nullptr;
 };
 
 /// The back side: electives, the award lines, the director, the

@@ -1,0 +1,279 @@
+// The class check: a clean class has no problem at all; each fault that would
+// spoil a blank is an error naming the pupil and the workbook cell; what only
+// looks wrong is a warning.
+
+#include "layout/uLayout.h"
+#include "print/uClassCheck.h"
+#include "pupils/uPupils.h"
+
+#include "TestFixture.h"
+
+#include <QTest>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+/// A class of two pupils that prints cleanly: ten subjects, two attestation
+/// subjects, every mark 10 and so the average (which stays the mean of the
+/// numeric marks when one of them is spoilt).
+struct TClassFixture
+{
+  TLayout Layout;
+  TFontSet Fonts;
+  TCommonData Common;
+  TPupils Pupils;
+  QStringList Subjects;
+  QStringList DpaSubjects;
+  TClassColumns Columns;
+  bool BottomRow = false;
+
+  TClassFixture()
+  {
+    Layout.DialogToLayout();
+    Common.God = QStringLiteral("13");
+    Common.School1 = QStringLiteral("Загальноосвітня школа №5");
+    Common.School2 = QStringLiteral("м. Житомира");
+    Subjects = QStringList{"Українська мова", "Українська література", "Англійська мова", "Алгебра",
+                           "Геометрія",       "Історія України",       "Біологія",        "Фізика",
+                           "Хімія",           "Фізична культура"};
+    DpaSubjects = QStringList{"Українська мова", "Математика"};
+    Columns.SubjectColumn = 6;
+    Columns.DpaColumn = 6 + int(Subjects.size()) + 1; // after the "*"
+    Columns.AvgColumn = Columns.DpaColumn + int(DpaSubjects.size()) + 1;
+    Pupils << Pupil(3, QStringLiteral("Коваленко Олена Петрівна"), QStringLiteral("ж"), QStringLiteral("47123456"))
+           << Pupil(4, QStringLiteral("Мельник Тарас Іванович"), QStringLiteral("ч"), QStringLiteral("01234567"));
+  }
+
+  static TPupil Pupil(int row, const QString &name, const QString &gender, const QString &number)
+  {
+    TPupil pupil;
+    pupil.Row = row;
+    pupil.FIO = name;
+    pupil.Gender = gender;
+    pupil.Seria = QStringLiteral("ВК");
+    pupil.Number = number;
+    pupil.Marks = QStringList(10, QStringLiteral("10"));
+    pupil.MarkCount = 10;
+    pupil.DpaMarks = QStringList{"10", "9"};
+    pupil.AvgMark = QStringLiteral("10");
+    return pupil;
+  }
+
+  QList<TClassProblem> Check(const TCheckPrinter &printer = {})
+  {
+    TClassPrint print{Layout, Fonts, Common, 1, Pupils, Subjects, DpaSubjects, BottomRow};
+    return CheckClass(print, Columns, printer);
+  }
+};
+
+using TChange = std::function<void(TClassFixture &)>;
+
+QString Describe(const QList<TClassProblem> &problems)
+{
+  QStringList lines;
+  for (const TClassProblem &p : problems)
+    lines << QStringLiteral("%1 pupil %2 %3: %4")
+                 .arg(p.Level == TProblemLevel::Error ? QStringLiteral("error") : QStringLiteral("warning"))
+                 .arg(p.Pupil)
+                 .arg(p.Cell, p.Text);
+  return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TChange)
+Q_DECLARE_METATYPE(TProblemLevel)
+
+class TestClassCheck : public QObject
+{
+  Q_OBJECT
+
+  std::optional<TSavedLocale> FLocale;
+
+private slots:
+  void init()
+  {
+    FLocale.emplace();
+    QLocale::setDefault(UkrainianLocale());
+  }
+  void cleanup() { FLocale.reset(); }
+
+  void cleanClassHasNoProblem()
+  {
+    TClassFixture fixture;
+    const QList<TClassProblem> problems = fixture.Check();
+    QVERIFY2(problems.isEmpty(), qPrintable(Describe(problems)));
+  }
+
+  void cellAddresses_data()
+  {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("A") << 1 << "A7";
+    QTest::newRow("Z") << 26 << "Z7";
+    QTest::newRow("AA") << 27 << "AA7";
+    QTest::newRow("AZ") << 52 << "AZ7";
+    QTest::newRow("BA") << 53 << "BA7";
+    QTest::newRow("XFD, the last of a sheet") << 16384 << "XFD7";
+  }
+
+  void cellAddresses()
+  {
+    QFETCH(int, column);
+    QFETCH(QString, address);
+    QCOMPARE(CellAddress(column, 7), address);
+  }
+
+  // One fault in the clean class: exactly one problem, of that pupil (or of
+  // the class, -1), on that cell, saying what is wrong.
+  void oneFaultOneProblem_data()
+  {
+    QTest::addColumn<TChange>("change");
+    QTest::addColumn<TProblemLevel>("level");
+    QTest::addColumn<int>("pupil");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("says");
+    const auto error = TProblemLevel::Error;
+    const auto warning = TProblemLevel::Warning;
+    // The marks: F = the first subject, Q = the first attestation subject, T = the average.
+    QTest::newRow("letter O for a zero") << TChange([](TClassFixture &f) { f.Pupils[0].Marks[2] = "1O"; }) << error << 0
+                                         << "H3"
+                                         << "«1O» з предмета «Англійська мова» не друкується";
+    QTest::newRow("13") << TChange([](TClassFixture &f) { f.Pupils[1].Marks[0] = "13"; }) << error << 1 << "F4"
+                        << "«13»";
+    QTest::newRow("0") << TChange([](TClassFixture &f) { f.Pupils[1].Marks[9] = "0"; }) << error << 1 << "O4"
+                       << "«0»";
+    QTest::newRow("a word") << TChange([](TClassFixture &f) { f.Pupils[0].Marks[4] = "добре"; }) << error << 0 << "J3"
+                            << "«добре»";
+    QTest::newRow("attestation mark") << TChange([](TClassFixture &f) { f.Pupils[0].DpaMarks[1] = "9+"; }) << error << 0
+                                      << "R3"
+                                      << "Оцінка ДПА «9+» з предмета «Математика»";
+    QTest::newRow("no attestation marks") << TChange([](TClassFixture &f) {
+      f.Pupils[1].DpaMarks = QStringList{"", ""};
+    }) << error << 1 << "Q4"
+                                          << "Немає оцінок ДПА";
+    QTest::newRow("no gender") << TChange([](TClassFixture &f) { f.Pupils[0].Gender.clear(); }) << error << 0 << "C3"
+                               << "Не вказано стать";
+    QTest::newRow("unknown gender") << TChange([](TClassFixture &f) { f.Pupils[0].Gender = "m"; }) << error << 0 << "C3"
+                                    << "Невідома стать «m»";
+    QTest::newRow("no series") << TChange([](TClassFixture &f) { f.Pupils[1].Seria = " "; }) << error << 1 << "D4"
+                               << "серію";
+    QTest::newRow("no number") << TChange([](TClassFixture &f) { f.Pupils[1].Number.clear(); }) << error << 1 << "E4"
+                               << "номер";
+    QTest::newRow("no average") << TChange([](TClassFixture &f) { f.Pupils[0].AvgMark.clear(); }) << error << 0 << "T3"
+                                << "середній бал";
+    QTest::newRow("a name too long for its line")
+        << TChange([](TClassFixture &f) { f.Pupils[0].FIO = "Костянтиненко-Старовойтенко-Задніпровська-Бі Олена"; })
+        << error << 0 << "B3"
+        << "не вміщується у свій рядок на бланку";
+    QTest::newRow("a subject name too long for its row")
+        << TChange([](TClassFixture &f) { f.Subjects[5] = "Історія України та всесвітня історія з краєзнавством"; })
+        << error << -1 << "K2"
+        << "не вміщується у свій рядок на бланку";
+    QTest::newRow("no school name") << TChange([](TClassFixture &f) { f.Common.School2.clear(); }) << error << -1 << ""
+                                    << "назву навчального закладу для 9 класу";
+    QTest::newRow("no year") << TChange([](TClassFixture &f) { f.Common.God.clear(); }) << error << -1 << ""
+                             << "рік випуску";
+    QTest::newRow("same series and number")
+        << TChange([](TClassFixture &f) { f.Pupils[1].Number = f.Pupils[0].Number; }) << warning << 1 << "E4"
+        << "«ВК 47123456» такі самі, як у «Коваленко Олена Петрівна» (рядок 3)";
+    QTest::newRow("a name of one word") << TChange([](TClassFixture &f) { f.Pupils[1].FIO = "Мельник"; }) << warning
+                                        << 1 << "B4"
+                                        << "з 1 слів";
+    QTest::newRow("a name of four words")
+        << TChange([](TClassFixture &f) { f.Pupils[1].FIO = "Мельник Тарас Іван Петрович"; }) << warning << 1 << "B4"
+        << "з 4 слів";
+    QTest::newRow("average off the marks")
+        << TChange([](TClassFixture &f) { f.Pupils[0].AvgMark = "10,2"; }) << warning << 0 << "T3"
+        << "Середній бал 10,2 відрізняється від середнього з оцінок учня (10,00)";
+  }
+
+  void oneFaultOneProblem()
+  {
+    QFETCH(TChange, change);
+    QFETCH(TProblemLevel, level);
+    QFETCH(int, pupil);
+    QFETCH(QString, cell);
+    QFETCH(QString, says);
+    TClassFixture fixture;
+    change(fixture);
+    const QList<TClassProblem> problems = fixture.Check();
+    QVERIFY2(problems.size() == 1, qPrintable(Describe(problems)));
+    const TClassProblem &p = problems.constFirst();
+    QCOMPARE(p.Level, level);
+    QCOMPARE(p.Pupil, pupil);
+    QCOMPARE(p.Cell, cell);
+    QVERIFY2(p.Text.contains(says), qPrintable(p.Text));
+    QVERIFY(!p.BackSide);
+  }
+
+  // The rows of the spread: 24, one more with each extra row allowed; a
+  // subject whose name holds "*" takes two.
+  void moreSubjectsThanRows_data()
+  {
+    QTest::addColumn<int>("subjects");
+    QTest::addColumn<int>("twoRowNames");
+    QTest::addColumn<bool>("bottomRow");
+    QTest::addColumn<bool>("tooMany");
+    QTest::newRow("24 fit") << 24 << 0 << false << false;
+    QTest::newRow("25 do not") << 25 << 0 << false << true;
+    QTest::newRow("25 with the extra bottom row") << 25 << 0 << true << false;
+    QTest::newRow("23 with two names on two rows") << 23 << 2 << false << true;
+  }
+
+  void moreSubjectsThanRows()
+  {
+    QFETCH(int, subjects);
+    QFETCH(int, twoRowNames);
+    QFETCH(bool, bottomRow);
+    QFETCH(bool, tooMany);
+    TClassFixture fixture;
+    fixture.Subjects.clear();
+    for (int i = 0; i < subjects; ++i)
+      fixture.Subjects << (i < twoRowNames ? QStringLiteral("Предмет*%1").arg(i) : QStringLiteral("Предмет %1").arg(i));
+    fixture.Columns.DpaColumn = 6 + subjects + 1;
+    fixture.Columns.AvgColumn = fixture.Columns.DpaColumn + 3;
+    fixture.BottomRow = bottomRow;
+    for (TPupil &pupil : fixture.Pupils) {
+      pupil.Marks = QStringList(subjects, QStringLiteral("10"));
+      pupil.AvgMark = QStringLiteral("10");
+    }
+    const QList<TClassProblem> problems = fixture.Check();
+    int found = 0;
+    for (const TClassProblem &p : problems)
+      found += p.Text.startsWith(QStringLiteral("Предметів більше, ніж рядків"));
+    QCOMPARE(found, tooMany ? 2 : 0);
+  }
+
+  // A printer that cannot print the paper's left 35 mm: the series (31 mm)
+  // runs off its printable area, for every pupil.
+  void textOffThePrintableArea()
+  {
+    TClassFixture fixture;
+    TCheckPrinter printer;
+    printer.Dpi = 600;
+    printer.PrintableMm = QRectF(35, 5, 170, 138);
+    const QList<TClassProblem> problems = fixture.Check(printer);
+    QStringList cells;
+    for (const TClassProblem &p : problems)
+      if (p.Text.contains(QStringLiteral("виходить за межі області друку")) &&
+          p.Text.startsWith(QStringLiteral("«ВК»")))
+        cells << p.Cell;
+    QCOMPARE(cells, (QStringList{"D3", "D4"}));
+  }
+
+  void pupilsWithProblems()
+  {
+    TClassFixture fixture;
+    fixture.Pupils[1].FIO = QStringLiteral("Мельник");
+    fixture.Pupils[0].Gender.clear();
+    const QList<TClassProblem> problems = fixture.Check();
+    QCOMPARE(PupilsWithProblems(problems, TProblemLevel::Error), QList<int>{0});
+    QCOMPARE(PupilsWithProblems(problems, TProblemLevel::Warning), (QList<int>{0, 1}));
+  }
+};
+
+QTEST_MAIN(TestClassCheck)
+#include "tst_classcheck.moc"
