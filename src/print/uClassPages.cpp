@@ -3,7 +3,25 @@
 #include "layout/uLayout.h"
 #include "render/uBlankImitation.h"
 
+#include <QCryptographicHash>
 #include <QPainter>
+
+TRecordedPupil RecordedPupilOf(const TPupil &pupil)
+{
+  TRecordedPupil recorded;
+  recorded.Key =
+      pupil.FIO.simplified() + QLatin1Char('|') + pupil.Seria.trimmed() + QLatin1Char('|') + pupil.Number.trimmed();
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  const QStringList fields =
+      QStringList{pupil.FIO, pupil.Gender, pupil.Seria, pupil.Number, pupil.AvgMark, pupil.AvgPoints} + pupil.Marks +
+      QStringList{QStringLiteral("*")} + pupil.DpaMarks;
+  for (const QString &field : fields) {
+    hash.addData(field.toUtf8());
+    hash.addData(QByteArrayView("\x1f", 1));
+  }
+  recorded.DataHash = hash.result().toHex();
+  return recorded;
+}
 
 TSpreadInput SpreadOf(const TClassPrint &print, const TPupil &pupil)
 {

@@ -2,6 +2,7 @@
 
 #include "print/uPrintJob.h"
 #include "store/uBackData.h"
+#include "store/uPrintRecord.h"
 
 #include <QDate>
 #include <QList>
@@ -34,6 +35,10 @@ struct TClassPrint
   /// 0 = "чоловіча", 1 = "жіноча", -1 = none.
   int BackGenderIndex = 0;
 };
+
+/// How the print record knows a pupil: by name, series and number, with a
+/// digest of all their data.
+TRecordedPupil RecordedPupilOf(const TPupil &pupil);
 
 /// The spread of one pupil of the class.
 TSpreadInput SpreadOf(const TClassPrint &print, const TPupil &pupil);
