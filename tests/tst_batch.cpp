@@ -1,0 +1,196 @@
+// The batch tool as scripts run it: its exit codes for a clean class, a class
+// with errors and an unreadable workbook; the PDF it writes; bad arguments
+// and files refused with a message, and an existing output never touched by
+// a run that fails.
+
+#include "store/uAppPaths.h"
+#include "store/uSettings.h"
+
+#include "TestFiles.h"
+#include "TestFixture.h"
+#include "TestPdfText.h"
+
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+struct TBatchRun
+{
+  int ExitCode = -1;
+  QString Out;
+  QString Err;
+};
+
+TBatchRun RunBatch(const QStringList &arguments)
+{
+  QProcess process;
+  process.start(QStringLiteral(ORNAVEL_BATCH), arguments);
+  TBatchRun run;
+  if (!process.waitForFinished(60000)) {
+    process.kill();
+    process.waitForFinished();
+    run.Err = QStringLiteral("did not finish");
+    return run;
+  }
+  run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.Out = QString::fromLocal8Bit(process.readAllStandardOutput());
+  run.Err = QString::fromLocal8Bit(process.readAllStandardError());
+  return run;
+}
+
+QString Example(const QString &name)
+{
+  return QStringLiteral(ORNAVEL_FIXTURES "/../../examples/") + name;
+}
+
+QString Fixture(const QString &name)
+{
+  return QStringLiteral(ORNAVEL_FIXTURES "/") + name;
+}
+
+} // namespace
+
+class TestBatch : public QObject
+{
+  Q_OBJECT
+
+  TTestFolder FDir;
+
+  /// A settings folder with the school's names and the year filled in.
+  QString Settings()
+  {
+    const QString folder = FDir.Path(QStringLiteral("settings"));
+    QDir().mkpath(folder);
+    SetProgramFolderOverride(folder);
+    TSettings settings;
+    settings.IssueDate = QDate(2013, 6, 20);
+    settings.Common.God = QStringLiteral("13");
+    settings.Common.School1 = QStringLiteral("Загальноосвітня школа №5");
+    settings.Common.School2 = QStringLiteral("м. Житомира");
+    settings.Common.School1_11 = QStringLiteral("Ліцеї №1");
+    settings.Common.School2_11 = QStringLiteral("м. Києві");
+    WriteSettingsFile(settings);
+    SetProgramFolderOverride(QString());
+    return folder;
+  }
+
+private slots:
+  void init() { QVERIFY(FDir.Init()); }
+  void cleanup() { FDir.Cleanup(); }
+
+  void help()
+  {
+    const TBatchRun run = RunBatch({QStringLiteral("--help")});
+    QCOMPARE(run.ExitCode, 0);
+    QVERIFY(run.Out.contains(QStringLiteral("Використання:")));
+    QVERIFY(run.Out.contains(QStringLiteral("--pupils")));
+  }
+
+  // check: 0 without errors (warnings allowed), 1 with errors, 2 when the
+  // workbook cannot be read; each problem a line with its cell and pupil.
+  void checkExitCodes_data()
+  {
+    QTest::addColumn<QString>("workbook");
+    QTest::addColumn<bool>("withSettings");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("clean 9th grade") << Example(QStringLiteral("Приклад 9 клас.xls")) << true << 0 << QString();
+    QTest::newRow("clean 11th grade") << Example(QStringLiteral("Приклад 11 клас.xlsx")) << true << 0 << QString();
+    QTest::newRow("no school name or year") << Example(QStringLiteral("Приклад 9 клас.xls")) << false << 1
+                                            << QStringLiteral("помилка\t-\tклас: Не вказано рік випуску");
+    QTest::newRow("a pupil without gender") << Fixture(QStringLiteral("class9.xlsx")) << true << 1
+                                            << QStringLiteral("помилка\tC6\tСавчук Денис Андрійович: Не вказано стать");
+    QTest::newRow("not a workbook") << Fixture(QStringLiteral("random.xls")) << true << 2 << QString();
+    QTest::newRow("no such file") << QStringLiteral("/nonexistent/none.xls") << true << 2 << QString();
+  }
+
+  void checkExitCodes()
+  {
+    QFETCH(QString, workbook);
+    QFETCH(bool, withSettings);
+    QFETCH(int, exitCode);
+    QFETCH(QString, line);
+    QStringList arguments{QStringLiteral("check"), workbook};
+    const QString empty = FDir.Path(QStringLiteral("empty"));
+    QDir().mkpath(empty);
+    arguments << QStringLiteral("--settings") << (withSettings ? Settings() : empty);
+    const TBatchRun run = RunBatch(arguments);
+    QVERIFY2(run.ExitCode == exitCode, qPrintable(run.Out + run.Err));
+    if (!line.isEmpty())
+      QVERIFY2(run.Out.contains(line), qPrintable(run.Out));
+    if (exitCode == 2)
+      QVERIFY2(run.Err.startsWith(QStringLiteral("ornavel-batch: не вдалося відкрити книгу")), qPrintable(run.Err));
+  }
+
+  void pdfPages_data()
+  {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("every spread") << QStringList() << 4;
+    QTest::newRow("pupils 2-3, both sides") << QStringList{"--pupils", "2-3", "--side", "both"} << 4;
+    QTest::newRow("pupils 1 and 4, back, blank") << QStringList{"--pupils", "1,4", "--side", "back", "--blank"} << 2;
+  }
+
+  void pdfPages()
+  {
+    QFETCH(QStringList, options);
+    QFETCH(int, pages);
+    if (!PdfText::ToolsAvailable())
+      QSKIP("pdfinfo (poppler-utils) is needed");
+    const QString out = FDir.Path(QStringLiteral("клас.pdf"));
+    const TBatchRun run = RunBatch(
+        QStringList{"pdf", Fixture(QStringLiteral("class9.xlsx")), "-o", out, "--settings", Settings()} + options);
+    QVERIFY2(run.ExitCode == 0, qPrintable(run.Err));
+    QString error;
+    const auto info = PdfText::Info(out, error);
+    QVERIFY2(info, qPrintable(error));
+    QCOMPARE(info->Pages, pages);
+    QCOMPARE(info->Title, QStringLiteral("Орнавел 2012"));
+  }
+
+  // Whatever is wrong, the message says what and an existing output file
+  // stays as it was.
+  void refusedRunsLeaveTheOutput_data()
+  {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("says");
+    const QString c = Fixture(QStringLiteral("class9.xlsx"));
+    QTest::newRow("no command") << QStringList{c} << "невідома команда";
+    QTest::newRow("unknown option") << QStringList{"pdf", c, "-o", "OUT", "--colour"} << "невідомий параметр";
+    QTest::newRow("no output") << QStringList{"pdf", c} << "-o ФАЙЛ.pdf";
+    QTest::newRow("unknown side") << QStringList{"pdf", c, "-o", "OUT", "--side", "front"} << "невідома сторона";
+    QTest::newRow("pupils past the class") << QStringList{"pdf", c, "-o", "OUT", "--pupils", "2-9"} << "лише 4 учнів";
+    QTest::newRow("pupils not a list") << QStringList{"pdf", c, "-o", "OUT", "--pupils", "3-1"} << "список учнів";
+    QTest::newRow("missing layout") << QStringList{"pdf", c, "-o", "OUT", "--layout", "none.blf"} << "макета";
+    QTest::newRow("missing back data") << QStringList{"pdf", c, "-o", "OUT", "--back", "none.bdf"}
+                                       << "задньої сторінки";
+    QTest::newRow("unreadable workbook") << QStringList{"pdf", Fixture(QStringLiteral("truncated.xlsx")), "-o", "OUT"}
+                                         << "не вдалося відкрити книгу";
+  }
+
+  void refusedRunsLeaveTheOutput()
+  {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, says);
+    const QString out = FDir.Path(QStringLiteral("out.pdf"));
+    WriteBytes(out, "the old file");
+    arguments.replaceInStrings(QStringLiteral("OUT"), out);
+    const TBatchRun run = RunBatch(arguments << QStringLiteral("--settings") << Settings());
+    QCOMPARE(run.ExitCode, 2);
+    QVERIFY2(run.Err.startsWith(QStringLiteral("ornavel-batch: ")) && run.Err.contains(says), qPrintable(run.Err));
+    QCOMPARE(ReadBytes(out), QByteArray("the old file"));
+    QCOMPARE(FDir.Entries(), (QStringList{"out.pdf", "settings"}));
+  }
+
+  void unwritableOutput()
+  {
+    const TBatchRun run = RunBatch({QStringLiteral("pdf"), Fixture(QStringLiteral("class9.xlsx")), QStringLiteral("-o"),
+                                    FDir.Path(QStringLiteral("no/such/folder/out.pdf"))});
+    QCOMPARE(run.ExitCode, 2);
+    QVERIFY2(run.Err.contains(QStringLiteral("не вдалося створити файл")), qPrintable(run.Err));
+  }
+};
+
+QTEST_MAIN(TestBatch)
+#include "tst_batch.moc"
