@@ -282,12 +282,56 @@ private slots:
     QCOMPARE(Item(TLayoutItem::SeriaLine)->Y(), 23.0);
   }
 
+  // Typing in a text field (the common data panel, a field over the preview)
+  // uses the arrow keys for the text: the selected line stays where it is.
+  void arrowsInATextFieldLeaveTheLine_data()
+  {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("backSide");
+    QTest::newRow("school name in the common data panel") << "edSchool1_9" << false;
+    QTest::newRow("director over the back side") << "edDirector" << true;
+    QTest::newRow("electives memo") << "mmFacults" << true;
+  }
+
+  void arrowsInATextFieldLeaveTheLine()
+  {
+    QFETCH(QString, field);
+    QFETCH(bool, backSide);
+    if (backSide) {
+      Child<QAction>(Main(), "acSideSwitch")->trigger();
+      Main().ImgPreviewClick();
+    } else {
+      Child<QAction>(Main(), "acSharedData")->trigger();
+    }
+    const TLayoutItem item = backSide ? TLayoutItem::Director9Line : TLayoutItem::SeriaLine;
+    QTest::mouseClick(Img(item), Qt::LeftButton, {}, QPoint(3, 4));
+    QCOMPARE(Main().ActiveLine(), Img(item));
+    const double y = Item(item)->Y();
+    const int x = Item(item)->X();
+    auto *input = Main().findChild<QWidget *>(field);
+    QVERIFY(input);
+    input->setFocus();
+    QCOMPARE(QApplication::focusWidget(), input);
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Down, Qt::Key_Down})
+      QTest::keyClick(input, key);
+    QCOMPARE(Item(item)->Y(), y);
+    QCOMPARE(Item(item)->X(), x);
+    QVERIFY(!Main().LayoutModified());
+  }
+
   void closingWithUnsavedChanges()
   {
     QTest::mouseClick(Img(TLayoutItem::SeriaLine), Qt::LeftButton, {}, QPoint(3, 4));
     KeyUp(Qt::Key_Down);
     Dialogs::setNextAnswer(QMessageBox::Cancel);
     QVERIFY(!Main().close());
+    // "Так", then the save dialog cancelled: nothing was saved, so the
+    // window stays open with its changes.
+    Dialogs::setNextAnswer(QMessageBox::Yes);
+    Dialogs::setNextFileName(QString());
+    QVERIFY(!Main().close());
+    QVERIFY(Main().LayoutModified());
+    QCOMPARE(Item(TLayoutItem::SeriaLine)->Y(), 23.0);
     Dialogs::setNextAnswer(QMessageBox::No);
     QVERIFY(Main().close());
   }
@@ -313,13 +357,15 @@ private slots:
     QVERIFY(!Child<QAction>(Main(), "acUndo")->isEnabled());
   }
 
-  void cancelledSaveDialogStillClearsTheState()
+  // Nothing was saved: the changes stay marked as unsaved (and closing asks).
+  void cancelledSaveDialogKeepsTheChangesUnsaved()
   {
     QTest::mouseClick(Img(TLayoutItem::SeriaLine), Qt::LeftButton, {}, QPoint(3, 4));
     KeyUp(Qt::Key_Down);
     Dialogs::setNextFileName(QString());
     Child<QAction>(Main(), "acSaveBlankSettings")->trigger();
-    QVERIFY(!Main().LayoutModified());
+    QVERIFY(Main().LayoutModified());
+    QVERIFY(Child<QAction>(Main(), "acSaveBlankSettings")->isEnabled());
     QVERIFY(QDir(FFolder->path()).entryList(QStringList{QStringLiteral("*.blf")}).isEmpty());
   }
 

@@ -411,6 +411,12 @@ private slots:
     Import(Fixture(file));
     QCOMPARE(CountShown(QStringLiteral("menu")), menus);
     QCOMPARE(Child<QAction>(Main(), "mAllowDopBottomRow")->isChecked(), menus == 1);
+    // The menu does not pop up unexplained: a message says why, first.
+    QStringList kinds;
+    for (const Dialogs::TShown &shown : Dialogs::shown())
+      if (shown.Kind == QLatin1String("menu") || shown.Text == TMainF::OverflowText)
+        kinds << shown.Kind;
+    QCOMPARE(kinds, menus ? (QStringList{"message", "menu"}) : QStringList());
     QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->currentRow(), 0);
   }
 

@@ -199,6 +199,49 @@ private slots:
     QCOMPARE(Main().DpaState, 2);
   }
 
+  // The memo of free attestation lines always holds the selected pupil's
+  // own lines: what is typed for one pupil never shows up, nor is stored,
+  // for the next one, also when the selection changes with the memo open.
+  void freeAttestationLinesBelongToTheirPupil()
+  {
+    Start(QSize(1400, 900));
+    Import(QStringLiteral("class9.xlsx"));
+    auto *pupils = Child<QListWidget>(Main(), "lbPupils");
+    auto *memo = Child<QPlainTextEdit>(Main(), "mmDPA");
+    for (TPupil &pupil : Main().Pupils)
+      pupil.DpaMarks = QStringList(pupil.DpaMarks.size(), QString());
+    pupils->setCurrentRow(1);
+    pupils->setCurrentRow(0);
+    QCOMPARE(Main().DpaState, 1);
+
+    Main().ImgPreviewClick();
+    QVERIFY(memo->isVisible());
+    QCOMPARE(memo->toPlainText(), QString());
+    memo->setPlainText(QStringLiteral("Українська мова - 10"));
+    Main().ImgPreviewClick();
+    QCOMPARE(Main().Pupils.at(0).DpaMarks, QStringList{QStringLiteral("Українська мова - 10")});
+
+    pupils->setCurrentRow(1);
+    Main().ImgPreviewClick();
+    QVERIFY(memo->isVisible());
+    QCOMPARE(memo->toPlainText(), QString());
+    Main().ImgPreviewClick();
+    QCOMPARE(Main().Pupils.at(1).DpaMarks.join(QString()), QString());
+
+    // Switching pupils with the memo open: the lines typed go to the pupil
+    // they were typed for, and the memo shows the new pupil's.
+    pupils->setCurrentRow(0);
+    Main().ImgPreviewClick();
+    QCOMPARE(memo->toPlainText(), QStringLiteral("Українська мова - 10"));
+    memo->setPlainText(QStringLiteral("Українська мова - 11"));
+    pupils->setCurrentRow(1);
+    QCOMPARE(Main().Pupils.at(0).DpaMarks, QStringList{QStringLiteral("Українська мова - 11")});
+    QVERIFY(memo->isVisible());
+    QCOMPARE(memo->toPlainText(), QString());
+    Main().ImgPreviewClick();
+    QCOMPARE(Main().Pupils.at(1).DpaMarks.join(QString()), QString());
+  }
+
   void linesFollowSideGradeAndBlank()
   {
     Start(QSize(1200, 800));

@@ -112,6 +112,18 @@ std::optional<QString> JobName(const QByteArray &control)
   return QString::fromUtf8(control.mid(lengthAt + 2, length));
 }
 
+/// The copies attribute of a job's control file (1 when the job has none).
+int JobCopies(const QByteArray &control)
+{
+  static const QByteArray key = QByteArray("\x21\x00\x06", 3) + "copies";
+  const qsizetype at = control.indexOf(key);
+  if (at < 0 || at + key.size() + 6 > control.size())
+    return 1;
+  const qsizetype value = at + key.size() + 2;
+  return (quint8(control.at(value)) << 24) | (quint8(control.at(value + 1)) << 16) |
+         (quint8(control.at(value + 2)) << 8) | quint8(control.at(value + 3));
+}
+
 } // namespace
 
 class TestPrintQueue : public QObject
@@ -400,6 +412,34 @@ private slots:
     while (SpooledDocuments().size() == spooledBefore && waited.elapsed() < 30000)
       QThread::msleep(20);
     QCOMPARE(SpooledDocuments().size(), spooledBefore + 1);
+  }
+
+  // Copies chosen in the printer dialog are for that job only: the next
+  // press prints one copy.
+  void copiesOnlyForTheChosenJob()
+  {
+    QVERIFY2(FMain, "runs after twoPressesTwoJobs, on its window");
+    const qsizetype before = SpooledDocuments().size();
+    FMain->CurrentPrinter().setCopyCount(3); // as chosen in the dialog
+    Dialogs::setNextPrintAccepted(true);
+    Child<QAction>(*FMain, "acSelectPrinter")->trigger();
+    Child<QAction>(*FMain, "acPrint")->trigger();
+    QElapsedTimer waited;
+    waited.start();
+    QStringList spooled;
+    while ((spooled = SpooledDocuments()).size() < before + 2 && waited.elapsed() < 30000)
+      QThread::msleep(20);
+    QCOMPARE(spooled.size(), before + 2);
+    QList<int> copies;
+    for (qsizetype job = before; job < before + 2; ++job) {
+      const QString control = CupsPath(QStringLiteral("spool/c") + QFileInfo(spooled.at(job)).fileName().mid(1, 5));
+      QByteArray bytes;
+      waited.restart();
+      while (!(bytes = ReadFile(control)).contains("job-name") && waited.elapsed() < 30000)
+        QThread::msleep(20);
+      copies << JobCopies(bytes);
+    }
+    QCOMPARE(copies, (QList<int>{3, 1}));
   }
 };
 

@@ -161,7 +161,7 @@ TBlankSettingsF::TBlankSettingsF(TLayout &layout, QWidget *parent) : QDialog(par
   connect(btnSave, &QPushButton::clicked, this, &TBlankSettingsF::btnSaveClick);
   connect(btnOK, &QPushButton::clicked, this, &TBlankSettingsF::btnOKClick);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(btnApply, &QPushButton::clicked, this, &TBlankSettingsF::btnApplyClick);
+  connect(btnApply, &QPushButton::clicked, this, [this] { btnApplyClick(); });
 
   resize(681, 548);
 }
@@ -393,26 +393,32 @@ QString TBlankSettingsF::DefaultLayoutName()
   return QStringLiteral("За замовчуванням");
 }
 
-void TBlankSettingsF::SaveAs()
+bool TBlankSettingsF::SaveAs()
 {
   if (!Dialogs::executeSave(this, SaveDlg))
-    return;
+    return false;
   const QString path = SaveDlg.FileName;
   FLayout.SaveLayoutFile(path);
   FLayout.SetLayoutFileName(path);
+  return true;
 }
 
-bool TBlankSettingsF::Apply()
+bool TBlankSettingsF::Apply(bool *saved)
 {
   bool written = false;
-  RunGuarded(this, [this, &written] {
+  bool toFile = false;
+  RunGuarded(this, [this, &written, &toFile] {
     const QString current = FLayout.LayoutFileName();
-    if (!current.isEmpty())
+    if (!current.isEmpty()) {
       FLayout.SaveLayoutFile(current);
-    else
-      SaveAs();
+      toFile = true;
+    } else {
+      toFile = SaveAs();
+    }
     written = true;
   });
+  if (saved)
+    *saved = written && toFile;
   if (!written)
     return false;
   // Posted, not sent: the main window refreshes once this handler is done,
@@ -423,9 +429,9 @@ bool TBlankSettingsF::Apply()
   return true;
 }
 
-bool TBlankSettingsF::btnApplyClick()
+bool TBlankSettingsF::btnApplyClick(bool *saved)
 {
-  return Apply();
+  return Apply(saved);
 }
 
 void TBlankSettingsF::btnOKClick()

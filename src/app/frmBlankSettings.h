@@ -75,7 +75,7 @@ public:
   /// Saves the layout into the current file (or asks for one), then posts
   /// WM_LAYOUT_APPLIED. Also the main window's save action.
   /// False when the layout file could not be written (the error was shown).
-  bool btnApplyClick();
+  bool btnApplyClick(bool *saved = nullptr);
   /// Apply, then close with OK; stays open when the file could not be written.
   void btnOKClick();
   /// Saves the layout into a file the user picks, which becomes current.
@@ -95,8 +95,9 @@ protected:
 
 private:
   /// Apply's steps; false when a write failed (the error is already shown).
-  bool Apply();
-  void SaveAs();
+  bool Apply(bool *saved = nullptr);
+  /// Asks for a file and writes the layout there; false when cancelled.
+  bool SaveAs();
 
   QLineEdit *AddField(QGridLayout *grid, int row, int column, const QString &name, const QString &label);
   QGroupBox *AddGroup(QWidget *parent, const QString &name, const QString &caption, QGridLayout *&grid);

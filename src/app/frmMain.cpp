@@ -43,6 +43,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -66,6 +67,11 @@ const QString TMainF::T4 = QStringLiteral("Клацніть по додатку,
 const QString TMainF::T5 =
     QStringLiteral("Оскільки задня сторінка додатку у багатьох випускників однакова, вона заповнюється без "
                    "персоналізації та роздруковується у потрібній кількості.");
+const QString TMainF::OverflowText = QStringLiteral(
+    "У деяких учнів понад 24 оцінки, а на розвороті додатка 24 рядки для предметів.\r\r"
+    "У меню, що відкриється, увімкніть «Використовувати місце знизу лівої сторінки» та (або) «Використовувати "
+    "місце зверху правої сторінки», щоб усі предмети вмістилися. Це меню відкривається й пізніше: клацніть по "
+    "розвороту правою кнопкою миші.");
 const QString TMainF::ModifiedStatusText = QStringLiteral("Зміни макету бланку не збережені !");
 const QString TMainF::BackDataFilter = QStringLiteral("Файли даних задньої сторінки (*.bdf)|*.bdf");
 const QString TMainF::HintZoom = QStringLiteral("Коліщатком миші можна налаштувати масштаб відображення");
@@ -573,14 +579,31 @@ void TMainF::ImgPreviewClick()
       RedrawContent();
   } else if (DpaState != 0) {
     ImgPreviewTag = -ImgPreviewTag;
-    FFields->ShowDpaMemo(ImgPreviewTag > 0);
-    if (ImgPreviewTag < 0) {
-      const int row = lbPupils->currentRow();
-      if (row >= 0 && row < Pupils.size())
-        Pupils[row].DpaMarks = FFields->DpaLines();
+    if (ImgPreviewTag > 0) {
+      ShowDpaMemoOfSelected();
+    } else {
+      StoreDpaMemo();
+      FFields->ShowDpaMemo(false);
       RedrawContent();
     }
   }
+}
+
+void TMainF::ShowDpaMemoOfSelected()
+{
+  // The selected pupil's own free lines; nothing when the spread printed none.
+  FMemoPupil = lbPupils->currentRow();
+  const TPupil *pupil = SelectedPupil();
+  FFields->SetDpaLines(pupil && DpaState == 2 ? pupil->DpaMarks : QStringList());
+  FFields->ShowDpaMemo(true);
+}
+
+void TMainF::StoreDpaMemo()
+{
+  // The lines belong to the pupil they were typed for.
+  if (FMemoPupil >= 0 && FMemoPupil < Pupils.size())
+    Pupils[FMemoPupil].DpaMarks = FFields->DpaLines();
+  FMemoPupil = -1;
 }
 
 void TMainF::SetZoomSteps(int steps)
@@ -711,6 +734,9 @@ void TMainF::acPrintExecute()
 
 void TMainF::acSelectPrinterExecute()
 {
+  // Copies chosen in the printer dialog are for this job alone, whatever
+  // becomes of it.
+  const auto oneCopy = qScopeGuard([this] { CurrentPrinter().setCopyCount(1); });
   if (Dialogs::executePrint(this, &CurrentPrinter()))
     acPrintExecute();
 }
@@ -774,8 +800,11 @@ void TMainF::acSaveBackDataExecute()
 
 void TMainF::acSaveBlankSettingsExecute()
 {
-  // A write that failed keeps the changes marked as unsaved.
-  if (BlankSettingsF->btnApplyClick())
+  // A write that failed, or a save dialog cancelled, keeps the changes
+  // marked as unsaved.
+  bool saved = false;
+  BlankSettingsF->btnApplyClick(&saved);
+  if (saved)
     SetLayoutModified(false);
 }
 
@@ -828,6 +857,7 @@ void TMainF::acSideSwitchExecute()
     ImgPreviewTag = -ImgPreviewTag;
   }
   if (back && ImgPreviewTag > 0) {
+    StoreDpaMemo();
     FFields->ShowDpaMemo(false);
     ImgPreviewTag = -ImgPreviewTag;
   }
@@ -881,7 +911,19 @@ void TMainF::btnOKClick()
 void TMainF::lbPupilsClick()
 {
   FLayoutLines->SelectLine(nullptr);
+  const bool memoOpen = !BackSideShown() && ImgPreviewTag > 0;
+  if (memoOpen)
+    StoreDpaMemo();
   RedrawContent();
+  if (!memoOpen)
+    return;
+  if (DpaState != 0) {
+    ShowDpaMemoOfSelected();
+  } else {
+    // The new pupil's spread has its attestation rows from the workbook.
+    FFields->ShowDpaMemo(false);
+    ImgPreviewTag = -ImgPreviewTag;
+  }
 }
 
 void TMainF::rgGenderClick()
@@ -1086,6 +1128,7 @@ void TMainF::ApplyImportedWorkbook(const TClassWorkbook &book)
 
   if (book.Overflow) {
     TWaitCursor arrow(Qt::ArrowCursor);
+    Dialogs::information(this, OverflowText);
     Dialogs::popupMenu(FMenus.MainPopupMenu, mapToGlobal(QPoint(width() / 2, height() / 2)));
   }
 

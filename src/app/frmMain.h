@@ -129,6 +129,8 @@ public:
   bool LayoutModified() const;
 
   static const QString ModifiedStatusText;
+  /// Why the preview's menu pops up after an import with more than 24 marks.
+  static const QString OverflowText;
   void InitLayout();
   /// The layout dialog applied the layout (its posted notice).
   void LayoutApplied();
@@ -189,6 +191,12 @@ private:
   TPageContent VisiblePage(const TSpreadInput &spread, const TBackSideInput &back) const;
   /// Takes over what a spread composition left behind.
   void TakeOutcome(const TSpreadOutcome &outcome);
+  /// The memo of free attestation lines, shown with the selected pupil's lines.
+  void ShowDpaMemoOfSelected();
+  /// The memo's lines go to the pupil it was opened for.
+  void StoreDpaMemo();
+  /// The pupil the memo of free attestation lines was opened for (-1: none).
+  int FMemoPupil = -1;
 
   TMmDevice FScreen;
   TMainActions FActions;

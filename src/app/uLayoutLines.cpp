@@ -5,8 +5,13 @@
 #include "layout/uLayout.h"
 #include "render/MyCanvasUtils.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 
 TLayoutLines::TLayoutLines(TLayout &layout, const TMmDevice &screen, QWidget *preview)
@@ -144,9 +149,20 @@ bool TLayoutLines::LineMouse(TImgLine *line, QEvent *event)
   }
 }
 
+namespace {
+
+/// A widget the user types text into, where the arrow keys move the caret.
+bool TakesText(const QWidget *widget)
+{
+  return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget) ||
+         qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget);
+}
+
+} // namespace
+
 bool TLayoutLines::KeyReleased(QKeyEvent *event)
 {
-  if (!FActive || event->isAutoRepeat())
+  if (!FActive || event->isAutoRepeat() || TakesText(QApplication::focusWidget()))
     return false;
   const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
   const double step = modifiers == Qt::ControlModifier ? 0.2 : 1.0;

@@ -126,6 +126,11 @@ QStringList TPreviewFields::DpaLines() const
   return MemoLines(mmDPA->toPlainText());
 }
 
+void TPreviewFields::SetDpaLines(const QStringList &lines)
+{
+  mmDPA->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
 void TPreviewFields::ShowGender(bool show)
 {
   rgGender->setVisible(show);

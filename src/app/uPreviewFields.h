@@ -40,6 +40,8 @@ public:
   void ShowDpaMemo(bool show);
   /// The memo's lines as typed.
   QStringList DpaLines() const;
+  /// Puts these lines into the memo.
+  void SetDpaLines(const QStringList &lines);
   /// The gender box beside the back side.
   void ShowGender(bool show);
 
