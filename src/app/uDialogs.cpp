@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,8 +14,11 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QPrintDialog>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QQueue>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -27,6 +31,9 @@ struct TScript
   QQueue<std::optional<QFont>> Fonts;
   QQueue<QFont> FontApplies;
   QQueue<QAction *> MenuChoices;
+  QQueue<int> ProgressStops;
+  QQueue<std::optional<TClassPdfChoice>> ClassPdfChoices;
+  QStringList ProgressSteps;
   QList<Dialogs::TShown> Shown;
   std::function<void(const Dialogs::TShown &)> OnShown;
 };
@@ -242,6 +249,124 @@ QAction *Dialogs::popupMenu(QMenu *menu, const QPoint &screenPos)
   return menu->exec(screenPos);
 }
 
+namespace {
+
+/// A progress that only takes notes (tests) and stops where it was told to.
+class TScriptedProgress : public Dialogs::TProgress
+{
+public:
+  explicit TScriptedProgress(int stopAt) : FStopAt(stopAt) {}
+  void Step(int done, const QString &label) override
+  {
+    FDone = done;
+    Script().ProgressSteps << label;
+  }
+  bool Stopped() override { return FStopAt >= 0 && FDone >= FStopAt; }
+
+private:
+  int FStopAt;
+  int FDone = 0;
+};
+
+/// The progress window: the step and its label, and "Зупинити".
+class TWindowProgress : public Dialogs::TProgress
+{
+public:
+  TWindowProgress(QWidget *parent, const QString &title, int total)
+      : FDialog(QString(), QStringLiteral("Зупинити"), 0, total, parent)
+  {
+    FDialog.setObjectName(QStringLiteral("ProgressDialog"));
+    FDialog.setWindowTitle(title);
+    FDialog.setWindowModality(Qt::WindowModal);
+    FDialog.setMinimumDuration(0);
+    FDialog.setMinimumWidth(420);
+    FDialog.setAutoClose(false);
+    FDialog.setAutoReset(false);
+    FDialog.show();
+  }
+  void Step(int done, const QString &label) override
+  {
+    FDialog.setValue(done);
+    FDialog.setLabelText(label);
+    QCoreApplication::processEvents();
+  }
+  bool Stopped() override
+  {
+    QCoreApplication::processEvents();
+    return FDialog.wasCanceled();
+  }
+
+private:
+  QProgressDialog FDialog;
+};
+
+} // namespace
+
+std::unique_ptr<Dialogs::TProgress> Dialogs::progress(QWidget *parent, const QString &title, int total)
+{
+  Record(QStringLiteral("progress"), title);
+  if (Script().Scripted) {
+    Script().ProgressSteps.clear();
+    return std::make_unique<TScriptedProgress>(Script().ProgressStops.isEmpty() ? -1
+                                                                                : Script().ProgressStops.dequeue());
+  }
+  return std::make_unique<TWindowProgress>(parent, title, total);
+}
+
+bool Dialogs::askClassPdf(QWidget *parent, TClassPdfChoice &choice)
+{
+  Record(QStringLiteral("classpdf"), QString());
+  if (Script().Scripted) {
+    if (Script().ClassPdfChoices.isEmpty())
+      return false;
+    const std::optional<TClassPdfChoice> answer = Script().ClassPdfChoices.dequeue();
+    if (!answer)
+      return false;
+    const int selected = choice.SelectedCount;
+    const int all = choice.AllCount;
+    choice = *answer;
+    choice.SelectedCount = selected;
+    choice.AllCount = all;
+    return true;
+  }
+  QDialog dlg(parent);
+  dlg.setObjectName(QStringLiteral("ClassPdfDialog"));
+  dlg.setWindowTitle(QStringLiteral("Зберегти клас у PDF"));
+  auto *column = new QVBoxLayout(&dlg);
+  auto *sides = new QGroupBox(QStringLiteral("Що зберегти"), &dlg);
+  auto *sidesColumn = new QVBoxLayout(sides);
+  auto *spread = new QRadioButton(QStringLiteral("Розворот з оцінками"), sides);
+  auto *back = new QRadioButton(QStringLiteral("Задню сторону"), sides);
+  auto *both = new QRadioButton(QStringLiteral("Обидві сторони"), sides);
+  for (QRadioButton *b : {spread, back, both})
+    sidesColumn->addWidget(b);
+  (choice.Sides == TClassSides::Back ? back : choice.Sides == TClassSides::Both ? both : spread)->setChecked(true);
+  column->addWidget(sides);
+  auto *pupils = new QGroupBox(QStringLiteral("Учні"), &dlg);
+  auto *pupilsColumn = new QVBoxLayout(pupils);
+  auto *all = new QRadioButton(QStringLiteral("Усі учні класу (%1)").arg(choice.AllCount), pupils);
+  auto *selected = new QRadioButton(QStringLiteral("Виділені у списку (%1)").arg(choice.SelectedCount), pupils);
+  pupilsColumn->addWidget(all);
+  pupilsColumn->addWidget(selected);
+  (choice.SelectedOnly ? selected : all)->setChecked(true);
+  selected->setEnabled(choice.SelectedCount > 0);
+  column->addWidget(pupils);
+  auto *blank = new QCheckBox(QStringLiteral("З сірою імітацією бланка (для вичитування)"), &dlg);
+  blank->setChecked(choice.Blank);
+  blank->setToolTip(QStringLiteral("Без імітації у файлі лише те, що друкується на бланку (для архіву)."));
+  column->addWidget(blank);
+  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  column->addWidget(buttons);
+  if (dlg.exec() != QDialog::Accepted)
+    return false;
+  choice.Sides = back->isChecked() ? TClassSides::Back : both->isChecked() ? TClassSides::Both : TClassSides::Spread;
+  choice.SelectedOnly = selected->isChecked();
+  choice.Blank = blank->isChecked();
+  return true;
+}
+
 QString Dialogs::qtFilter(const QString &filter)
 {
   QStringList entries;
@@ -293,6 +418,21 @@ void Dialogs::setNextMenuChoice(QAction *action)
   Script().MenuChoices.enqueue(action);
 }
 
+void Dialogs::setNextProgressStop(int done)
+{
+  Script().ProgressStops.enqueue(done);
+}
+
+void Dialogs::setNextClassPdfChoice(const std::optional<TClassPdfChoice> &choice)
+{
+  Script().ClassPdfChoices.enqueue(choice);
+}
+
+const QStringList &Dialogs::progressSteps()
+{
+  return Script().ProgressSteps;
+}
+
 const QList<Dialogs::TShown> &Dialogs::shown()
 {
   return Script().Shown;
@@ -316,4 +456,6 @@ void Dialogs::clearScript()
   Script().Fonts.clear();
   Script().FontApplies.clear();
   Script().MenuChoices.clear();
+  Script().ProgressStops.clear();
+  Script().ClassPdfChoices.clear();
 }

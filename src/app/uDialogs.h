@@ -1,11 +1,14 @@
 #pragma once
 
+#include "print/uClassPages.h"
+
 #include <QFont>
 #include <QList>
 #include <QMessageBox>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QMenu;
@@ -26,6 +29,19 @@ struct TFileDlg
   bool ConfirmOverwrite = false; ///< save: ask before replacing a file
 };
 
+/// What the class PDF holds, as asked before it is written.
+struct TClassPdfChoice
+{
+  TClassSides Sides = TClassSides::Spread;
+  /// With the grey imitation of the blank drawn in (to proof-read).
+  bool Blank = true;
+  /// Only the pupils selected in the list (otherwise all).
+  bool SelectedOnly = false;
+  /// How many pupils are selected and how many there are (shown, not changed).
+  int SelectedCount = 0;
+  int AllCount = 0;
+};
+
 /**
  * Every message box, question and file, print and font dialog of the program
  * goes through here.
@@ -42,7 +58,7 @@ public:
   /// One dialog that was (or in scripted mode would have been) shown.
   struct TShown
   {
-    QString Kind; ///< "message", "open", "save", "print", "font", "menu"
+    QString Kind; ///< "message", "open", "save", "print", "font", "menu", "progress", "classpdf"
     QString Text; ///< message text, or the file dialog's filter
     Icon MessageIcon = Icon::Information;
     QMessageBox::StandardButtons Buttons;
@@ -72,6 +88,22 @@ public:
   /// Pops a menu up at a screen point and waits until it closes.
   static QAction *popupMenu(QMenu *menu, const QPoint &screenPos);
 
+  /// The progress of a run of steps (printing pupils one by one), which the
+  /// user can stop between two steps.
+  class TProgress
+  {
+  public:
+    virtual ~TProgress() = default;
+    /// `done` steps are done; `label` says what comes next.
+    virtual void Step(int done, const QString &label) = 0;
+    /// The user asked to stop.
+    virtual bool Stopped() = 0;
+  };
+  /// A progress window for `total` steps, shown while the returned object lives.
+  static std::unique_ptr<TProgress> progress(QWidget *parent, const QString &title, int total);
+  /// What the class PDF should hold; false when cancelled.
+  static bool askClassPdf(QWidget *parent, TClassPdfChoice &choice);
+
   /// Converts a "Desc|*.a;*.b|..." filter into Qt's "Desc (*.a *.b);;..." form.
   static QString qtFilter(const QString &filter);
 
@@ -88,6 +120,12 @@ public:
   static void setNextFontApply(const QFont &font);
   /// The next popped-up menu triggers this action (nullptr: dismissed).
   static void setNextMenuChoice(QAction *action);
+  /// The next progress is stopped by the user once `done` steps are done.
+  static void setNextProgressStop(int done);
+  /// The next class PDF question is answered with this (nullopt: cancelled).
+  static void setNextClassPdfChoice(const std::optional<TClassPdfChoice> &choice);
+  /// The labels of the last progress's steps, in order.
+  static const QStringList &progressSteps();
   static const QList<TShown> &shown();
   /// Called as each dialog is (or would be) shown, before its answer.
   static void setOnShown(const std::function<void(const TShown &)> &callback);
