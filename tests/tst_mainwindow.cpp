@@ -11,6 +11,7 @@
 #include "web/CommonNetUtils.h"
 
 #include "TestSupport.h"
+#include "uVersion.h"
 
 #include <QAction>
 #include <QApplication>
@@ -108,7 +109,8 @@ private slots:
     QVERIFY(!Child<QAction>(Main(), "acSaveBlankSettings")->isEnabled());
     QVERIFY(Child<QLabel>(Main(), "lblModified")->isHidden());
     QCOMPARE(Main().HelpText(), TMainF::T1 + QStringLiteral("\r\r"));
-    QCOMPARE(Main().windowTitle(), QStringLiteral("Орнавел 2013 2.2.2 - Налаштування макету: \"За замовчуванням\""));
+    QCOMPARE(Main().windowTitle(),
+             QStringLiteral("Орнавел 2013 " ORNAVEL_VERSION " - Налаштування макету: \"За замовчуванням\""));
     QCOMPARE(Child<QTabWidget>(Main(), "sPageControl1")->currentWidget(), Child<QWidget>(Main(), "tshData"));
     QCOMPARE(Main().ImgPreviewTag, -1);
     QCOMPARE(Child<TPreviewImage>(Main(), "ImgPreview")->toolTip(), TMainF::HintZoom);
