@@ -162,7 +162,12 @@ private slots:
                                QStringLiteral("Про програму..."),
                                QStringLiteral("-"),
                                QStringLiteral("Вихід")};
-    QCOMPARE(items, expected);
+    QStringList shown = expected;
+#if !ORNAVEL_UPDATE_CHECK
+    // A build without the update check has no item for it.
+    shown.removeOne(QStringLiteral("Перевірити доступні оновлення зараз..."));
+#endif
+    QCOMPARE(items, shown);
     QCOMPARE(Child<TTitledMenu>(Main(), "MainMenu")->stripTitle(), QStringLiteral("Орнавел 2013"));
     QMenu *print = Child<TTitledMenu>(Main(), "MainMenu")->actions().at(5)->menu();
     QVERIFY(print);
@@ -207,8 +212,10 @@ private slots:
     row("acShowAbout", "Про програму...", "Про програму...", "", true);
     row("acSaveBlankSettings", "Зберегти зміни макету", "Зберегти зміни макету", "Ctrl+S", false);
     row("acUndo", "Скасувати", "Скасувати останню зміну макета", "Ctrl+Z", false);
+    // (A build without the update check hides the action, which disables it.)
     row("acCheckUpdate", "Перевірити доступні оновлення зараз...",
-        "Перевірити наявність нової версії зараз!<p>Необхідно активне підключення до Інтернету", "", true);
+        "Перевірити наявність нової версії зараз!<p>Необхідно активне підключення до Інтернету", "",
+        bool(ORNAVEL_UPDATE_CHECK));
     row("acOpenBackData", "Відкрити дані задньої сторінки...", "Відкрити збережені дані задньої сторінки...", "",
         false);
     row("acSaveBackData", "Зберегти дані задньої сторінки...", "Зберегти дані задньої сторінки...", "", false);

@@ -87,7 +87,8 @@ private slots:
 
   void init()
   {
-    if (!UpdateCheckBuilt && QTest::currentTestFunction() != QByteArray("updateControlsFollowTheBuild"))
+    static const QByteArrayList everyBuild{"updateControlsFollowTheBuild", "helpAndAbout"};
+    if (!UpdateCheckBuilt && !everyBuild.contains(QTest::currentTestFunction()))
       QSKIP("built without the update check");
     FFolder = std::make_unique<QTemporaryDir>();
     SetProgramFolderOverride(FFolder->path());
@@ -279,7 +280,7 @@ private slots:
     // The check gives up at its deadline, drops the connection, says nothing.
     QTRY_VERIFY_WITH_TIMEOUT(!CheckRunning(), 5000);
     QVERIFY2(clock.elapsed() >= 2400, QByteArray::number(clock.elapsed()).constData());
-    QCOMPARE(FSite->HungUp, QList<QByteArray>{"/last_versions.ini"});
+    QTRY_COMPARE(FSite->HungUp, QList<QByteArray>{"/last_versions.ini"});
     WaitIdle();
     QVERIFY(Messages().isEmpty());
   }
@@ -333,7 +334,8 @@ private slots:
     if (UpdateCheckBuilt)
       return;
     Child<QAction>(Main(), "acCheckUpdate")->trigger();
-    WaitIdle();
+    // Time enough for a request from start-up or from the action to arrive.
+    QTest::qWait(300);
     QVERIFY(!CheckRunning());
     QVERIFY(FSite->Paths.isEmpty());
     QVERIFY(Messages().isEmpty());
