@@ -2,6 +2,7 @@
 // fixed box that shows all of its contents in the middle of the screen.
 
 #include "app/frmAbout.h"
+#include "uVersion.h"
 #include "web/CommonNetUtils.h"
 
 #include <QPushButton>
@@ -63,8 +64,7 @@ private slots:
                                  << "Орнавел 2013"
                                  << "";
     QTest::newRow("lblVersion") << "lblVersion"
-                                << "Версія 2.2.2"
-                                << "";
+                                << "Версія " ORNAVEL_VERSION << "";
     QTest::newRow("Comments") << "Comments"
                               << "Швидке заповнення українських додатків до атестатів (11 кл.) та свідоцтв (9 кл.)"
                               << "";

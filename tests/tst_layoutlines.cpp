@@ -12,6 +12,7 @@
 
 #include "TestFixture.h"
 #include "TestSupport.h"
+#include "uVersion.h"
 
 #include <QAction>
 #include <QApplication>
@@ -346,7 +347,7 @@ private slots:
     QVERIFY(!Main().LayoutModified());
     // The posted refresh names the new layout and remembers it.
     QCoreApplication::processEvents();
-    QCOMPARE(Main().windowTitle(), QStringLiteral("Орнавел 2013 2.2.2 - Налаштування макету: \"Новий\""));
+    QCOMPARE(Main().windowTitle(), QStringLiteral("Орнавел 2013 " ORNAVEL_VERSION " - Налаштування макету: \"Новий\""));
     QCOMPARE(Child<TBlankSettingsF>(Main(), "BlankSettingsF")->windowTitle(),
              QStringLiteral("Налаштування макету бланка Додатку: \"Новий\""));
     QCOMPARE(ReadSettingsFile().LastFileName, file + QStringLiteral(".blf"));
@@ -406,7 +407,8 @@ private slots:
     FMain->show();
     QVERIFY(QTest::qWaitForWindowExposed(FMain.get()));
     QCOMPARE(Item(TLayoutItem::SeriaLine)->Y(), 24.0);
-    QCOMPARE(Main().windowTitle(), QStringLiteral("Орнавел 2013 2.2.2 - Налаштування макету: \"Мій макет\""));
+    QCOMPARE(Main().windowTitle(),
+             QStringLiteral("Орнавел 2013 " ORNAVEL_VERSION " - Налаштування макету: \"Мій макет\""));
   }
 
   void typedValueAppliedThroughTheDialog()
@@ -424,7 +426,8 @@ private slots:
     QCOMPARE(Item(TLayoutItem::SeriaLine)->Y(), 12.5);
     QCOMPARE(Item(TLayoutItem::NumberLine)->Y(), 12.5);
     QVERIFY(QFile::exists(file));
-    QCOMPARE(Main().windowTitle(), QStringLiteral("Орнавел 2013 2.2.2 - Налаштування макету: \"current\""));
+    QCOMPARE(Main().windowTitle(),
+             QStringLiteral("Орнавел 2013 " ORNAVEL_VERSION " - Налаштування макету: \"current\""));
     // The dialog's own Apply does not touch the unsaved-layout state.
     QVERIFY(!Main().LayoutModified());
   }

@@ -11,6 +11,7 @@
 #include "web/CommonNetUtils.h"
 
 #include "TestSupport.h"
+#include "uVersion.h"
 
 #include <QAction>
 #include <QApplication>
@@ -108,7 +109,8 @@ private slots:
     QVERIFY(!Child<QAction>(Main(), "acSaveBlankSettings")->isEnabled());
     QVERIFY(Child<QLabel>(Main(), "lblModified")->isHidden());
     QCOMPARE(Main().HelpText(), TMainF::T1 + QStringLiteral("\r\r"));
-    QCOMPARE(Main().windowTitle(), QStringLiteral("Орнавел 2013 2.2.2 - Налаштування макету: \"За замовчуванням\""));
+    QCOMPARE(Main().windowTitle(),
+             QStringLiteral("Орнавел 2013 " ORNAVEL_VERSION " - Налаштування макету: \"За замовчуванням\""));
     QCOMPARE(Child<QTabWidget>(Main(), "sPageControl1")->currentWidget(), Child<QWidget>(Main(), "tshData"));
     QCOMPARE(Main().ImgPreviewTag, -1);
     QCOMPARE(Child<TPreviewImage>(Main(), "ImgPreview")->toolTip(), TMainF::HintZoom);
@@ -160,7 +162,12 @@ private slots:
                                QStringLiteral("Про програму..."),
                                QStringLiteral("-"),
                                QStringLiteral("Вихід")};
-    QCOMPARE(items, expected);
+    QStringList shown = expected;
+#if !ORNAVEL_UPDATE_CHECK
+    // A build without the update check has no item for it.
+    shown.removeOne(QStringLiteral("Перевірити доступні оновлення зараз..."));
+#endif
+    QCOMPARE(items, shown);
     QCOMPARE(Child<TTitledMenu>(Main(), "MainMenu")->stripTitle(), QStringLiteral("Орнавел 2013"));
     QMenu *print = Child<TTitledMenu>(Main(), "MainMenu")->actions().at(5)->menu();
     QVERIFY(print);
@@ -205,8 +212,10 @@ private slots:
     row("acShowAbout", "Про програму...", "Про програму...", "", true);
     row("acSaveBlankSettings", "Зберегти зміни макету", "Зберегти зміни макету", "Ctrl+S", false);
     row("acUndo", "Скасувати", "Скасувати останню зміну макета", "Ctrl+Z", false);
+    // (A build without the update check hides the action, which disables it.)
     row("acCheckUpdate", "Перевірити доступні оновлення зараз...",
-        "Перевірити наявність нової версії зараз!<p>Необхідно активне підключення до Інтернету", "", true);
+        "Перевірити наявність нової версії зараз!<p>Необхідно активне підключення до Інтернету", "",
+        bool(ORNAVEL_UPDATE_CHECK));
     row("acOpenBackData", "Відкрити дані задньої сторінки...", "Відкрити збережені дані задньої сторінки...", "",
         false);
     row("acSaveBackData", "Зберегти дані задньої сторінки...", "Зберегти дані задньої сторінки...", "", false);

@@ -1,15 +1,19 @@
 // Downloads against a loopback HTTP server run inside the test: bodies
 // arrive byte for byte, and every failure (error status, stalled or missing
-// server, cut-off body, refused redirect, unwritable target) gives false and
-// leaves an existing target as it was.
+// server, cut-off body, refused redirect, unwritable target, a body over its
+// cap, a transfer past its deadline) gives false and leaves an existing
+// target as it was.
 
 #include "web/CommonNetUtils.h"
+
+#include "store/uSafeFile.h"
 
 #include "TestFiles.h"
 #include "TestLoopbackSite.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -44,6 +48,9 @@ QByteArray RandomBytes(int size)
 }
 
 const QByteArray OldContents = "old file that must survive";
+
+/// The cap of the downloads that test caps.
+constexpr qint64 Cap = 10000;
 
 } // namespace
 
@@ -85,6 +92,7 @@ private slots:
   void cleanup()
   {
     SetDownloadTimeout(0);
+    SetSafeFileSpaceForTests(-1);
     FServer.reset();
     FDir.reset();
   }
@@ -142,6 +150,7 @@ private slots:
     QTest::newRow("endless redirects") << "redirect loop";
     QTest::newRow("300 without a redirect") << "300";
     QTest::newRow("local file address") << "file address";
+    QTest::newRow("disk full") << "disk full";
   }
 
   void failureKeepsTarget()
@@ -177,6 +186,9 @@ private slots:
       const QString source = FDir->filePath(QStringLiteral("source.txt"));
       WriteBytes(source, "local");
       address = QUrl::fromLocalFile(source).toString();
+    } else if (kind == QLatin1String("disk full")) {
+      FServer->Answer("/file", HttpResponse(200, RandomBytes(5000)));
+      SetSafeFileSpaceForTests(1000);
     }
     WriteBytes(Target(), OldContents);
     const QStringList before = FolderEntries();
@@ -184,6 +196,82 @@ private slots:
     QVERIFY(!DownloadFile(address, Target()));
     QCOMPARE(ReadBytes(Target()), OldContents);
     QCOMPARE(FolderEntries(), before);
+  }
+
+  void bodyOverTheCapIsRefused_data()
+  {
+    QTest::addColumn<QByteArray>("response");
+    QTest::addColumn<bool>("holdOpen");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("accepted");
+
+    const QByteArray atCap = RandomBytes(Cap);
+    const QByteArray overCap = RandomBytes(Cap + 1);
+    const QByteArray closing = "HTTP/1.0 200 OK\r\n\r\n";
+    QTest::newRow("length at the cap") << HttpResponse(200, atCap) << false << atCap << true;
+    QTest::newRow("chunked, at the cap") << ChunkedResponse(atCap) << false << atCap << true;
+    QTest::newRow("closing connection, at the cap") << closing + atCap << false << atCap << true;
+    QTest::newRow("length over the cap") << HttpResponse(200, overCap) << false << QByteArray() << false;
+    QTest::newRow("chunked, over the cap") << ChunkedResponse(overCap) << false << QByteArray() << false;
+    QTest::newRow("closing connection, over the cap") << closing + overCap << false << QByteArray() << false;
+    // Refused on its announced length, before the body comes.
+    QTest::newRow("length over the cap, body held back")
+        << "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(Cap + 1) + "\r\n\r\nfirst bytes" << true
+        << QByteArray() << false;
+    // Refused as the bytes pass the cap, not when the server stops sending.
+    QTest::newRow("chunked past the cap, then held")
+        << ChunkedResponse(overCap).chopped(5) << true << QByteArray() << false;
+  }
+
+  void bodyOverTheCapIsRefused()
+  {
+    QFETCH(QByteArray, response);
+    QFETCH(bool, holdOpen);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, accepted);
+    // The held-open rows would fail on the idle timeout too, but only later.
+    SetDownloadTimeout(5000);
+    FServer->Answer("/file", response, holdOpen);
+    WriteBytes(Target(), OldContents);
+
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(DownloadFile(Address("/file"), Target(), TDownloadLimits{Cap, -1}), accepted);
+    QVERIFY2(clock.elapsed() < 2000, QByteArray::number(clock.elapsed()).constData());
+    QCOMPARE(ReadBytes(Target()), accepted ? body : OldContents);
+    QCOMPARE(FolderEntries(), QStringList{QFileInfo(Target()).fileName()});
+  }
+
+  void overallDeadline_data()
+  {
+    QTest::addColumn<int>("intervalMs");
+    QTest::addColumn<bool>("accepted");
+    // 40 bytes of body: 4 s at one byte every 100 ms, 0.2 s at one every 5 ms.
+    QTest::newRow("body trickling past the deadline") << 100 << false;
+    QTest::newRow("body trickling in before the deadline") << 5 << true;
+  }
+
+  void overallDeadline()
+  {
+    QFETCH(int, intervalMs);
+    QFETCH(bool, accepted);
+    const QByteArray body(40, 'x');
+    // Bytes keep moving: the idle timeout never fires, only the deadline can.
+    SetDownloadTimeout(1000);
+    FServer->Trickle("/file", HttpResponse(200, body), intervalMs);
+    WriteBytes(Target(), OldContents);
+
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(DownloadFile(Address("/file"), Target(), TDownloadLimits{-1, 800}), accepted);
+    const qint64 elapsed = clock.elapsed();
+    QCOMPARE(ReadBytes(Target()), accepted ? body : OldContents);
+    QCOMPARE(FolderEntries(), QStringList{QFileInfo(Target()).fileName()});
+    if (!accepted) {
+      QVERIFY2(elapsed >= 700 && elapsed < 2500, QByteArray::number(elapsed).constData());
+      // The transfer was dropped, not left running.
+      QTRY_COMPARE(FServer->HungUp, QList<QByteArray>{"/file"});
+    }
   }
 
   void failureCreatesNoFile()

@@ -1,5 +1,6 @@
 #include "frmAbout.h"
 
+#include "uVersion.h"
 #include "web/CommonNetUtils.h"
 
 #include <QFont>
@@ -137,7 +138,7 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
 
 void TAboutBox::FormCreate()
 {
-  lblVersion->setText(QStringLiteral("Версія 2.2.2"));
+  lblVersion->setText(QStringLiteral("Версія " ORNAVEL_VERSION));
 }
 
 void TAboutBox::showEvent(QShowEvent *event)

@@ -654,11 +654,48 @@ void TMainF::SaveSettings()
   WriteSettingsFile(settings);
 }
 
+namespace {
+/// The object name of the background update check while it runs.
+const QString UpdateCheckName = QStringLiteral("UpdateCheck");
+
+/// Ends the window's background update check, if one runs: no answer comes.
+void DropUpdateCheck(QObject *window)
+{
+  delete window->findChild<TUpdateCheck *>(UpdateCheckName, Qt::FindDirectChildrenOnly);
+}
+} // namespace
+
 void TMainF::CheckForUpdate(bool silent)
 {
+#if ORNAVEL_UPDATE_CHECK
+  // One check at a time: both would write the same list file.
+  DropUpdateCheck(this);
+  if (silent) {
+    // In the background: the window is up and usable meanwhile, and only an
+    // offer is ever shown. Closing the window ends the check unanswered.
+    auto *check = new TUpdateCheck(this);
+    check->setObjectName(UpdateCheckName);
+    connect(check, &TUpdateCheck::finished, this,
+            [this, check](const QString &importance, const QString &setupFileName) {
+              check->setObjectName(QString());
+              check->deleteLater();
+              if (isVisible())
+                RunGuarded(this, [&] { ReportUpdate(true, importance, setupFileName); });
+            });
+    check->Start();
+    return;
+  }
   QString importance;
   QString setupFileName;
   GetLastVersionInfo(importance, setupFileName);
+  ReportUpdate(false, importance, setupFileName);
+#else
+  Q_UNUSED(silent);
+#endif
+}
+
+void TMainF::ReportUpdate(bool silent, const QString &importance, const QString &setupFileName)
+{
   const TUpdateAction action = DecideUpdate(silent, importance, setupFileName);
   switch (action) {
   case TUpdateAction::Nothing:
@@ -668,6 +705,9 @@ void TMainF::CheckForUpdate(bool silent)
     return;
   case TUpdateAction::ShowFailed:
     Dialogs::error(this, CheckFailedText);
+    return;
+  case TUpdateAction::ShowDamaged:
+    Dialogs::error(this, ListDamagedText);
     return;
   case TUpdateAction::OfferImportant:
   case TUpdateAction::OfferOrdinary:
@@ -681,7 +721,7 @@ void TMainF::CheckForUpdate(bool silent)
   SaveDlg.ConfirmOverwrite = true;
   if (!Dialogs::executeSave(this, SaveDlg))
     return;
-  if (DownloadFile(InstallerAddress(setupFileName), SaveDlg.FileName))
+  if (DownloadInstaller(setupFileName, SaveDlg.FileName))
     Dialogs::information(this, InstallerDownloadedText);
 }
 
@@ -972,10 +1012,12 @@ void TMainF::closeEvent(QCloseEvent *event)
 {
   bool canClose = true;
   RunGuarded(this, [&] { canClose = FormCloseQuery(); });
-  if (canClose)
+  if (canClose) {
+    DropUpdateCheck(this);
     event->accept();
-  else
+  } else {
     event->ignore();
+  }
 }
 
 bool TMainF::eventFilter(QObject *watched, QEvent *event)

@@ -143,7 +143,11 @@ public:
   /// The current printer: the system's default until the print dialog
   /// chooses another (tests make it write a PDF file).
   QPrinter &CurrentPrinter();
+  /// The update check: a silent one runs in the background and shows only
+  /// an offer; one on demand waits for the list and reports every outcome.
   void CheckForUpdate(bool silent);
+  /// Shows what a check found and, for an offer, downloads the installer if asked.
+  void ReportUpdate(bool silent, const QString &importance, const QString &setupFileName);
   void acPrintExecute();
   void acSelectPrinterExecute();
   void acSaveBlankSettingsExecute();

@@ -3,6 +3,7 @@
 #include "frmMain.h"
 #include "uDialogs.h"
 #include "uSkin.h"
+#include "uVersion.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -15,7 +16,7 @@ QString ApplicationTitle()
 
 QString ProgramVersion()
 {
-  return QStringLiteral("2.2.2");
+  return QStringLiteral(ORNAVEL_VERSION);
 }
 
 void RunGuarded(QWidget *parent, const std::function<void()> &handler)

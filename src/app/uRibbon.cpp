@@ -146,6 +146,10 @@ TMainActions TMainActions::Create(QWidget *owner)
       owner, "acCheckUpdate", QStringLiteral("Перевірити доступні оновлення зараз..."),
       QStringLiteral("Перевірити наявність нової версії зараз!<p>Необхідно активне підключення до Інтернету"));
   a.acCheckUpdate->setIcon(RibbonImage(TRibbonImage::CheckUpdate));
+#if !ORNAVEL_UPDATE_CHECK
+  // Built without the update check: the action stays, but nowhere to be seen.
+  a.acCheckUpdate->setVisible(false);
+#endif
 
   a.acOpenBackData = MakeAction(owner, "acOpenBackData", QStringLiteral("Відкрити дані задньої сторінки..."),
                                 QStringLiteral("Відкрити збережені дані задньої сторінки..."));
@@ -199,7 +203,9 @@ TMainMenus TMainMenus::Create(const TMainActions &a, QWidget *owner)
   printSub->addAction(a.acSelectPrinter);
   m.MainMenu->addSeparator();
   m.MainMenu->addAction(a.acHelp);
+#if ORNAVEL_UPDATE_CHECK
   m.MainMenu->addAction(a.acCheckUpdate);
+#endif
   m.MainMenu->addAction(a.acShowAbout);
   m.MainMenu->addSeparator();
   m.N9 = m.MainMenu->addAction(QStringLiteral("Вихід"));
@@ -350,6 +356,9 @@ TRibbon::TRibbon(const TMainActions &a, QMenu *printMenu, QWidget *parent) : QTa
     column->addWidget(FAutoCheckUpdate);
     group->addLayout(column);
     row->addWidget(updates);
+#if !ORNAVEL_UPDATE_CHECK
+    updates->setVisible(false);
+#endif
     row->addWidget(BigButton(a.acShowAbout, help));
     row->addStretch(1);
   }

@@ -10,8 +10,10 @@
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
+#include <QTimer>
 #include <QUrl>
+
+#include <utility>
 
 #ifndef ORNAVEL_SITE_URL
 #define ORNAVEL_SITE_URL "https://ornavel.example.org/"
@@ -81,6 +83,12 @@ bool BodyComplete(const QNetworkReply &reply, qint64 received)
   return ok && length == received;
 }
 
+bool SuccessStatus(const QNetworkReply &reply)
+{
+  const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  return status >= 200 && status < 300;
+}
+
 } // namespace
 
 bool OpenUrl(const QString &address)
@@ -122,59 +130,117 @@ void SetDownloadTimeout(int milliseconds)
   DownloadTimeoutMs = milliseconds > 0 ? milliseconds : DefaultDownloadTimeout;
 }
 
-bool DownloadFile(const QString &address, const QString &targetPath)
+TDownload::TDownload(const QString &address, const QString &targetPath, const TDownloadLimits &limits, QObject *parent)
+    : QObject(parent), FAddress(address), FLimits(limits), FFile(targetPath)
 {
-  // The reply is waited for in a local event loop, which needs the application.
-  if (!QCoreApplication::instance())
-    return false;
-  const QUrl url(address);
-  if (!url.isValid() || !IsWebScheme(url) || url.host().isEmpty())
-    return false;
+}
 
-  QSaveFile target(targetPath);
-  if (!target.open(QIODevice::WriteOnly))
-    return false;
+TDownload::~TDownload()
+{
+  DropReply();
+  FFile.Cancel();
+}
 
-  TWaitCursor hourglass;
+void TDownload::Start()
+{
+  const QUrl url(FAddress);
+  if (!url.isValid() || !IsWebScheme(url) || url.host().isEmpty() || !FFile.Open()) {
+    QTimer::singleShot(0, this, [this] { Finish(false); });
+    return;
+  }
   QNetworkProxyFactory::setUseSystemConfiguration(true);
-  QNetworkAccessManager manager;
+  FManager = new QNetworkAccessManager(this);
   QNetworkRequest request(url);
   request.setHeader(QNetworkRequest::UserAgentHeader, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   request.setMaximumRedirectsAllowed(MaxRedirects);
   request.setTransferTimeout(DownloadTimeoutMs);
-
-  QNetworkReply *reply = manager.get(request);
-  qint64 received = 0;
-  bool writeFailed = false;
-  const auto writeAvailable = [&] {
-    if (!reply->isOpen())
-      return;
-    const QByteArray chunk = reply->readAll();
-    if (writeFailed || chunk.isEmpty())
-      return;
-    if (target.write(chunk) != chunk.size()) {
-      writeFailed = true;
-      reply->abort();
-      return;
-    }
-    received += chunk.size();
-  };
-  QObject::connect(reply, &QNetworkReply::readyRead, reply, writeAvailable);
-  QEventLoop loop;
-  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  if (!reply->isFinished())
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-  writeAvailable();
-
-  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  const bool complete = !writeFailed && reply->error() == QNetworkReply::NoError && status >= 200 && status < 300 &&
-                        BodyComplete(*reply, received);
-  reply->disconnect();
-  delete reply;
-  if (!complete) {
-    target.cancelWriting();
-    return false;
+  FReply = FManager->get(request);
+  connect(FReply, &QNetworkReply::metaDataChanged, this, &TDownload::CheckAnnouncedLength);
+  connect(FReply, &QNetworkReply::readyRead, this, &TDownload::TakeAvailable);
+  connect(FReply, &QNetworkReply::finished, this, &TDownload::ReplyFinished);
+  if (FLimits.DeadlineMs >= 0) {
+    FDeadline = new QTimer(this);
+    FDeadline->setSingleShot(true);
+    connect(FDeadline, &QTimer::timeout, this, [this] { Finish(false); });
+    FDeadline->start(FLimits.DeadlineMs);
   }
-  return target.commit();
+}
+
+void TDownload::CheckAnnouncedLength()
+{
+  // Redirects and error pages carry their own lengths; only the body counts.
+  if (FLimits.MaxBytes < 0 || !SuccessStatus(*FReply) || !FReply->hasRawHeader("Content-Length"))
+    return;
+  bool ok = false;
+  const qint64 length = FReply->rawHeader("Content-Length").split(',').last().trimmed().toLongLong(&ok);
+  if (ok && length > FLimits.MaxBytes)
+    Finish(false);
+}
+
+void TDownload::TakeAvailable()
+{
+  if (!FReply || !FReply->isOpen())
+    return;
+  const QByteArray chunk = FReply->readAll();
+  if (chunk.isEmpty())
+    return;
+  FReceived += chunk.size();
+  // Counted as the bytes come: a body without a length, or longer than it
+  // said, is stopped as it passes the cap.
+  if ((FLimits.MaxBytes >= 0 && FReceived > FLimits.MaxBytes) || !FFile.Write(chunk))
+    Finish(false);
+}
+
+void TDownload::ReplyFinished()
+{
+  TakeAvailable();
+  if (!FReply)
+    return; // the last bytes were refused
+  Finish(FReply->error() == QNetworkReply::NoError && SuccessStatus(*FReply) && BodyComplete(*FReply, FReceived));
+}
+
+void TDownload::Finish(bool ok)
+{
+  if (FFinished)
+    return;
+  FFinished = true;
+  DropReply();
+  if (FDeadline)
+    FDeadline->stop();
+  if (ok)
+    ok = FFile.Commit();
+  else
+    FFile.Cancel();
+  emit finished(ok);
+}
+
+void TDownload::DropReply()
+{
+  if (!FReply)
+    return;
+  // Disconnected first: an abort reports its end synchronously.
+  QNetworkReply *reply = std::exchange(FReply, nullptr);
+  reply->disconnect(this);
+  reply->abort();
+  reply->deleteLater();
+}
+
+bool DownloadFile(const QString &address, const QString &targetPath, const TDownloadLimits &limits)
+{
+  // The download runs in a local event loop, which needs the application.
+  if (!QCoreApplication::instance())
+    return false;
+  TWaitCursor hourglass;
+  TDownload download(address, targetPath, limits);
+  bool ok = false;
+  QEventLoop loop;
+  QObject::connect(&download, &TDownload::finished, &loop, [&](bool result) {
+    ok = result;
+    loop.quit();
+  });
+  download.Start();
+  if (!download.IsFinished())
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+  return ok;
 }

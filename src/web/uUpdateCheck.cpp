@@ -8,32 +8,86 @@
 
 namespace {
 const QString ListSection = QStringLiteral("Ornavel");
-} // namespace
 
-void GetLastVersionInfo(QString &importance, QString &setupFileName)
+constexpr int DefaultUpdateDeadline = 20000;
+int UpdateDeadlineMs = DefaultUpdateDeadline;
+qint64 InstallerCap = InstallerMaxBytes;
+
+QString ListAddress()
+{
+  return ProductSiteUrl() + UpdateListFileName;
+}
+
+TDownloadLimits ListLimits()
+{
+  return {UpdateListMaxBytes, UpdateDeadlineMs};
+}
+
+/// What GetLastVersionInfo gives once the download of the list at
+/// `listPath` has ended.
+void TakeList(bool fetched, const QString &listPath, QString &importance, QString &setupFileName)
 {
   importance.clear();
   setupFileName = ListNotFetched;
-  const QString listPath = ProgramFile(UpdateListFileName);
-  if (!DownloadFile(ProductSiteUrl() + UpdateListFileName, listPath))
-    return;
+  if (fetched)
+    ReadUpdateList(listPath, importance, setupFileName);
+}
+} // namespace
 
+void SetUpdateDeadline(int milliseconds)
+{
+  UpdateDeadlineMs = milliseconds > 0 ? milliseconds : DefaultUpdateDeadline;
+}
+
+void SetInstallerMaxBytesForTests(qint64 bytes)
+{
+  InstallerCap = bytes >= 0 ? bytes : InstallerMaxBytes;
+}
+
+void GetLastVersionInfo(QString &importance, QString &setupFileName)
+{
+  const QString listPath = ProgramFile(UpdateListFileName);
+  TakeList(DownloadFile(ListAddress(), listPath, ListLimits()), listPath, importance, setupFileName);
+}
+
+void ReadUpdateList(const QString &listPath, QString &importance, QString &setupFileName)
+{
+  importance.clear();
+  setupFileName.clear();
   const TIniFile list(listPath);
-  if (list.ReadString(ListSection, QStringLiteral("LastVersion"), QString()) == ProgramReleaseVersion) {
-    setupFileName.clear();
+  if (list.ReadString(ListSection, QStringLiteral("LastVersion"), QString()) == ProgramReleaseVersion)
     return;
-  }
   importance = list.ReadString(ListSection, QStringLiteral("Importance"), QString());
   setupFileName = list.ReadString(ListSection, QStringLiteral("SetupFileName"), QString());
   // The name becomes a proposed file name and part of an address: a path
-  // smuggled in through the list must not steer either.
-  if (!IsPlainFileName(setupFileName))
-    setupFileName.clear();
+  // smuggled in through the list must not steer either. Nothing is offered
+  // then, and the list is taken for damaged rather than for "up to date":
+  // a check on demand must not tell the user that all is well when the
+  // site's list could not be understood.
+  if (!setupFileName.isEmpty() && !IsPlainFileName(setupFileName))
+    setupFileName = ListDamaged;
+}
+
+TUpdateCheck::TUpdateCheck(QObject *parent) : QObject(parent)
+{
+}
+
+void TUpdateCheck::Start()
+{
+  const QString listPath = ProgramFile(UpdateListFileName);
+  FDownload = new TDownload(ListAddress(), listPath, ListLimits(), this);
+  connect(FDownload, &TDownload::finished, this, [this, listPath](bool fetched) {
+    QString importance;
+    QString setupFileName;
+    TakeList(fetched, listPath, importance, setupFileName);
+    emit finished(importance, setupFileName);
+  });
+  FDownload->Start();
 }
 
 bool IsPlainFileName(const QString &name)
 {
-  if (name.isEmpty() || name.contains(QLatin1String("..")))
+  if (name.isEmpty() || name.size() > MaxInstallerNameLength || name.contains(QLatin1String("..")))
     return false;
   for (const QChar c : name) {
     if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') ||
@@ -49,7 +103,9 @@ TUpdateAction DecideUpdate(bool silent, const QString &importance, const QString
     return TUpdateAction::ShowUpToDate;
   if (!silent && setupFileName == ListNotFetched)
     return TUpdateAction::ShowFailed;
-  if (!setupFileName.isEmpty() && setupFileName != ListNotFetched)
+  if (!silent && setupFileName == ListDamaged)
+    return TUpdateAction::ShowDamaged;
+  if (!setupFileName.isEmpty() && setupFileName != ListNotFetched && setupFileName != ListDamaged)
     return importance == CriticalImportance ? TUpdateAction::OfferImportant : TUpdateAction::OfferOrdinary;
   return TUpdateAction::Nothing;
 }
@@ -69,6 +125,11 @@ QString UpdateQuestion(TUpdateAction action)
 QString InstallerAddress(const QString &setupFileName)
 {
   return ProductSiteUrl() + QStringLiteral("downloads/") + QString::fromLatin1(QUrl::toPercentEncoding(setupFileName));
+}
+
+bool DownloadInstaller(const QString &setupFileName, const QString &targetPath)
+{
+  return DownloadFile(InstallerAddress(setupFileName), targetPath, {InstallerCap, InstallerDeadlineMs});
 }
 
 QString HelpAddress()
