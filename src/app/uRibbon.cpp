@@ -156,6 +156,14 @@ TMainActions TMainActions::Create(QWidget *owner)
   a.acSaveBackData->setIcon(RibbonImage(TRibbonImage::SaveBackData));
   a.acSaveBackData->setEnabled(false);
 
+  a.acPrintTestPage = MakeAction(owner, "acPrintTestPage", QStringLiteral("Друк тестової сторінки..."),
+                                 QStringLiteral("Друк тестової сторінки на звичайному папері: лінії макету, рамка, "
+                                                "перехрестя та лінійки, щоб накласти її на бланк"));
+  a.acPrintTestPage->setIcon(RibbonImage(TRibbonImage::TestPage));
+  a.acPrinterOffset = MakeAction(owner, "acPrinterOffset", QStringLiteral("Зсув друку для принтера..."),
+                                 QStringLiteral("Зсунути весь друк на поточному принтері, не змінюючи макет бланку"));
+  a.acPrinterOffset->setIcon(RibbonImage(TRibbonImage::PrinterOffset));
+
   // Shortcuts work wherever the focus is in the window.
   owner->addActions(a.All());
   return a;
@@ -179,7 +187,9 @@ QList<QAction *> TMainActions::All() const
           acUndo,
           acCheckUpdate,
           acOpenBackData,
-          acSaveBackData};
+          acSaveBackData,
+          acPrintTestPage,
+          acPrinterOffset};
 }
 
 TMainMenus TMainMenus::Create(const TMainActions &a, QWidget *owner)
@@ -197,6 +207,9 @@ TMainMenus TMainMenus::Create(const TMainActions &a, QWidget *owner)
   printSub->setObjectName(QStringLiteral("N10"));
   printSub->addAction(a.acPrint);
   printSub->addAction(a.acSelectPrinter);
+  printSub->addSeparator();
+  printSub->addAction(a.acPrintTestPage);
+  printSub->addAction(a.acPrinterOffset);
   m.MainMenu->addSeparator();
   m.MainMenu->addAction(a.acHelp);
   m.MainMenu->addAction(a.acCheckUpdate);
@@ -209,6 +222,9 @@ TMainMenus TMainMenus::Create(const TMainActions &a, QWidget *owner)
   m.PrintMenu->setObjectName(QStringLiteral("PrintMenu"));
   m.PrintMenu->addAction(a.acPrint);
   m.PrintMenu->addAction(a.acSelectPrinter);
+  m.PrintMenu->addSeparator();
+  m.PrintMenu->addAction(a.acPrintTestPage);
+  m.PrintMenu->addAction(a.acPrinterOffset);
   m.PrintMenu->setDefaultAction(a.acPrint);
 
   m.MainPopupMenu = new QMenu(owner);
@@ -315,6 +331,12 @@ TRibbon::TRibbon(const TMainActions &a, QMenu *printMenu, QWidget *parent) : QTa
       button->setPopupMode(QToolButton::MenuButtonPopup);
       row->addWidget(button);
     }
+    row->addWidget(Divider(print));
+    auto *calibration = new QVBoxLayout;
+    calibration->setSpacing(2);
+    calibration->addWidget(SmallButton(a.acPrintTestPage, print));
+    calibration->addWidget(SmallButton(a.acPrinterOffset, print));
+    row->addLayout(calibration);
     row->addStretch(1);
   }
 
