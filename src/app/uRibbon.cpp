@@ -334,8 +334,13 @@ TRibbon::TRibbon(const TMainActions &a, QMenu *printMenu, QWidget *parent) : QTa
     row->addWidget(Divider(print));
     auto *calibration = new QVBoxLayout;
     calibration->setSpacing(2);
-    calibration->addWidget(SmallButton(a.acPrintTestPage, print));
-    calibration->addWidget(SmallButton(a.acPrinterOffset, print));
+    for (QAction *action : {a.acPrintTestPage, a.acPrinterOffset}) {
+      QToolButton *button = SmallButton(action, print);
+      // They take their width when there is room: the ribbon must not make
+      // a narrow window wider.
+      button->setMinimumWidth(1);
+      calibration->addWidget(button);
+    }
     row->addLayout(calibration);
     row->addStretch(1);
   }
