@@ -248,7 +248,13 @@ private:
     return seen;
   }
 
-  QString StatusOffset() { return Get<QLabel>("StatusPrinterOffset")->text(); }
+  /// The status bar's offset text, when its panel is shown exactly while it
+  /// has some; "(hidden) " before it otherwise.
+  QString StatusOffset()
+  {
+    const QLabel *label = Get<QLabel>("StatusPrinterOffset");
+    return label->isVisible() == !label->text().isEmpty() ? label->text() : QStringLiteral("(hidden) ") + label->text();
+  }
 
 public:
   ~TestPrintQueue() override { StopCupsd(); }

@@ -293,6 +293,7 @@ void TMainF::CreateStatusBar()
   sStatusBar->addWidget(StatusPanel2, 1);
   StatusPrinterOffset = new QLabel(sStatusBar);
   StatusPrinterOffset->setObjectName(QStringLiteral("StatusPrinterOffset"));
+  StatusPrinterOffset->hide();
   sStatusBar->addPermanentWidget(StatusPrinterOffset);
   setStatusBar(sStatusBar);
 }
@@ -760,12 +761,13 @@ void TMainF::acPrinterOffsetExecute()
 void TMainF::ShowPrinterOffset()
 {
   // No printer is looked up for nothing: that asks the print system.
-  if (PrinterOffsets.IsEmpty()) {
-    StatusPrinterOffset->clear();
-    return;
+  QString text;
+  if (!PrinterOffsets.IsEmpty()) {
+    const QString queue = TPrinterDevice(CurrentPrinter()).QueueName();
+    text = PrinterOffsetStatusText(queue, PrinterOffsets.Of(queue));
   }
-  const QString queue = TPrinterDevice(CurrentPrinter()).QueueName();
-  StatusPrinterOffset->setText(PrinterOffsetStatusText(queue, PrinterOffsets.Of(queue)));
+  StatusPrinterOffset->setText(text);
+  StatusPrinterOffset->setVisible(!text.isEmpty());
 }
 
 void TMainF::acFontsExecute()
