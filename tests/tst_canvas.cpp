@@ -1,6 +1,7 @@
 // Millimetre primitives on the screen and on the printer: where text and
-// lines land in pixels, font heights at a zoom, and the printer's resolution
-// and printing offset read from a PDF writer.
+// lines land in pixels (the printer's shift included), font heights at a
+// zoom, and the printer's resolution and printing offset read from a PDF
+// writer.
 
 #include "TestCanvasRecorder.h"
 #include "print/MyPrinterUtils.h"
@@ -166,6 +167,118 @@ private slots:
     QFETCH(double, mm);
     QFETCH(int, pixel);
     QCOMPARE(vertical ? MmToPrinterY(Printer(), mm) : MmToPrinterX(Printer(), mm), pixel);
+  }
+
+  // The printer's shift moves every position by the same whole number of
+  // pixels, whatever fraction of a pixel the position itself ends on.
+  void shiftMovesEveryPositionAlike_data()
+  {
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<double>("shift");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("600 dpi, 1.5 mm") << 600 << 1.5 << 35;
+    QTest::newRow("600 dpi, -0.7 mm") << 600 << -0.7 << -17;
+    QTest::newRow("1200 dpi, 1.5 mm") << 1200 << 1.5 << 71;
+    QTest::newRow("1200 dpi, -0.7 mm") << 1200 << -0.7 << -33;
+    QTest::newRow("300 dpi, 0.1 mm") << 300 << 0.1 << 1;
+    QTest::newRow("600 dpi, 20 mm") << 600 << 20.0 << 472;
+  }
+
+  void shiftMovesEveryPositionAlike()
+  {
+    QFETCH(int, dpi);
+    QFETCH(double, shift);
+    QFETCH(int, pixels);
+    TMmDevice plain = PrinterDevice(dpi, dpi);
+    plain.PrinterOffsetLeft = 100.0 / dpi;
+    plain.PrinterOffsetTop = 50.0 / dpi;
+    TMmDevice shifted = plain;
+    shifted.ShiftXMm = shift;
+    shifted.ShiftYMm = shift;
+    QCOMPARE(ShiftToPrinterX(shifted), pixels);
+    QCOMPARE(ShiftToPrinterY(shifted), pixels);
+    for (int tenths = 0; tenths <= 2100; ++tenths) {
+      const double mm = tenths / 10.0;
+      QCOMPARE(MmToPrinterX(shifted, mm) - MmToPrinterX(plain, mm), pixels);
+      QCOMPARE(MmToPrinterY(shifted, mm) - MmToPrinterY(plain, mm), pixels);
+    }
+  }
+
+  // A printed line lands where the printer's conversion puts its ends,
+  // shift included; on the screen it draws nothing.
+  void printedLine_data()
+  {
+    QTest::addColumn<TDrawTarget>("target");
+    QTest::addColumn<QPointF>("shift");
+    QTest::addColumn<QList<QLineF>>("lines");
+    QTest::newRow("printer") << dtPrinter << QPointF() << QList<QLineF>{QLineF(18, 1793, 1435, 2312)};
+    QTest::newRow("printer, 1.5 mm right, 0.7 mm up")
+        << dtPrinter << QPointF(1.5, -0.7) << QList<QLineF>{QLineF(53, 1776, 1470, 2295)};
+    QTest::newRow("screen") << dtScreen << QPointF(1.5, -0.7) << QList<QLineF>();
+  }
+
+  void printedLine()
+  {
+    QFETCH(TDrawTarget, target);
+    QFETCH(QPointF, shift);
+    QFETCH(QList<QLineF>, lines);
+    TMmDevice device = DeviceFor(target);
+    device.ShiftXMm = shift.x();
+    device.ShiftYMm = shift.y();
+    TRecordingDevice recorder(target == dtScreen ? 96 : 600);
+    QPainter painter(&recorder);
+    DrawPrintedLineMM(painter, device, 5, 78, 65, 100);
+    painter.end();
+    QList<QLineF> drawn;
+    for (const TRecordingEngine::TLine &line : recorder.Engine().Lines)
+      drawn << line.Line;
+    QCOMPARE(drawn, lines);
+  }
+
+  // Printed text placed by any edge or the middle of its cell on a point
+  // (30 mm, 78 mm: pixels 609 and 1793, shift included).
+  void printedTextAlignment_data()
+  {
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QPointF>("shift");
+    QTest::addColumn<QPoint>("point");
+    const QPoint plain(609, 1793);
+    QTest::newRow("left, top") << int(Qt::AlignLeft | Qt::AlignTop) << QPointF() << plain;
+    QTest::newRow("middle, middle") << int(Qt::AlignHCenter | Qt::AlignVCenter) << QPointF() << plain;
+    QTest::newRow("right, bottom") << int(Qt::AlignRight | Qt::AlignBottom) << QPointF() << plain;
+    QTest::newRow("left, bottom, shifted")
+        << int(Qt::AlignLeft | Qt::AlignBottom) << QPointF(1.5, -0.7) << QPoint(644, 1776);
+  }
+
+  void printedTextAlignment()
+  {
+    QFETCH(int, alignment);
+    QFETCH(QPointF, shift);
+    QFETCH(QPoint, point);
+    TMmDevice device = Printer();
+    device.ShiftXMm = shift.x();
+    device.ShiftYMm = shift.y();
+    TRecordingDevice recorder(600);
+    QPainter painter(&recorder);
+    painter.setFont(PixelFont(41));
+    const QString text = QStringLiteral("20; 128");
+    TextOutPrintedMM(painter, device, 30, 78, text, Qt::Alignment(alignment));
+    painter.end();
+    const auto &texts = recorder.Engine().Texts;
+    QCOMPARE(texts.size(), 1);
+    const QFontMetrics metrics(PixelFont(41), &recorder);
+    const double left = texts.at(0).Baseline.x();
+    const double top = texts.at(0).Baseline.y() - metrics.ascent();
+    const double width = metrics.horizontalAdvance(text);
+    const double height = metrics.height();
+    const double anchorX = alignment & Qt::AlignHCenter ? left + width / 2
+                           : alignment & Qt::AlignRight ? left + width
+                                                        : left;
+    const double anchorY = alignment & Qt::AlignVCenter  ? top + height / 2
+                           : alignment & Qt::AlignBottom ? top + height
+                                                         : top;
+    QVERIFY2(std::abs(anchorX - point.x()) <= 0.5 && std::abs(anchorY - point.y()) <= 0.5,
+             qPrintable(QStringLiteral("%1, %2").arg(anchorX).arg(anchorY)));
   }
 
   // Where the text cell's left edge lands and that its bottom rests on the

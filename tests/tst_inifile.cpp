@@ -114,6 +114,28 @@ private slots:
     QCOMPARE(TIniFile(path).SectionExists(section), exists);
   }
 
+  // The keys of a section: comments and lines without "=" are none, a key
+  // repeated in another case counts once, and the next section's keys stay
+  // out.
+  void readSection_data()
+  {
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("Main") << "main" << QStringList{"Name", "key2", "EMPTY", "Dup"};
+    QTest::newRow("blanks in brackets") << "Spaced Section" << QStringList{"Inner"};
+    QTest::newRow("Cyrillic") << "Школа" << QStringList{"Назва"};
+    QTest::newRow("missing") << "Nowhere" << QStringList();
+  }
+
+  void readSection()
+  {
+    QFETCH(QString, section);
+    QFETCH(QStringList, keys);
+    const QString path = Path(QStringLiteral("lookup.ini"));
+    WriteBytes(path, LookupText);
+    QCOMPARE(TIniFile(path).ReadSection(section), keys);
+  }
+
   void missingOrUnreadableFileIsEmpty_data()
   {
     QTest::addColumn<bool>("directory");

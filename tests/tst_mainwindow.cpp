@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 
@@ -171,9 +172,23 @@ private slots:
     QCOMPARE(Child<TTitledMenu>(Main(), "MainMenu")->stripTitle(), QStringLiteral("Орнавел 2013"));
     QMenu *print = Child<TTitledMenu>(Main(), "MainMenu")->actions().at(5)->menu();
     QVERIFY(print);
-    QCOMPARE(print->actions(),
-             (QList<QAction *>{Child<QAction>(Main(), "acPrint"), Child<QAction>(Main(), "acSelectPrinter")}));
+    // The print submenu and the print buttons' drop-down hold the same.
+    for (QMenu *menu : {print, Child<QMenu>(Main(), "PrintMenu")}) {
+      const QList<QAction *> items = menu->actions();
+      QCOMPARE(items.size(), 5);
+      QCOMPARE(items.at(0), Child<QAction>(Main(), "acPrint"));
+      QCOMPARE(items.at(1), Child<QAction>(Main(), "acSelectPrinter"));
+      QVERIFY(items.at(2)->isSeparator());
+      QCOMPARE(items.at(3), Child<QAction>(Main(), "acPrintTestPage"));
+      QCOMPARE(items.at(4), Child<QAction>(Main(), "acPrinterOffset"));
+    }
     QCOMPARE(Child<QMenu>(Main(), "PrintMenu")->defaultAction(), Child<QAction>(Main(), "acPrint"));
+    QList<QAction *> printTab;
+    for (QToolButton *button : Child<QWidget>(Main(), "tshPrint")->findChildren<QToolButton *>())
+      printTab << button->defaultAction();
+    QCOMPARE(printTab,
+             (QList<QAction *>{Child<QAction>(Main(), "acPrint"), Child<QAction>(Main(), "acSelectPrinter"),
+                               Child<QAction>(Main(), "acPrintTestPage"), Child<QAction>(Main(), "acPrinterOffset")}));
     QStringList popup;
     for (QAction *action : Child<QMenu>(Main(), "MainPopupMenu")->actions())
       popup << (action->isSeparator() ? QStringLiteral("-") : action->text());
@@ -219,6 +234,13 @@ private slots:
     row("acOpenBackData", "Відкрити дані задньої сторінки...", "Відкрити збережені дані задньої сторінки...", "",
         false);
     row("acSaveBackData", "Зберегти дані задньої сторінки...", "Зберегти дані задньої сторінки...", "", false);
+    // Plain paper needs no pupils: both are there from the start.
+    row("acPrintTestPage", "Друк тестової сторінки...",
+        "Друк тестової сторінки на звичайному папері: лінії макету, рамка, перехрестя та лінійки, щоб накласти її "
+        "на бланк",
+        "", true);
+    row("acPrinterOffset", "Зсув друку для принтера...",
+        "Зсунути весь друк на поточному принтері, не змінюючи макет бланку", "", true);
   }
 
   void actionTable()

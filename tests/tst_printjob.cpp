@@ -1,18 +1,22 @@
 // The print job run as the user runs it, onto a printer that writes a PDF
 // file: every printed text read back with pdftotext and checked in
 // millimetres against the layout, the page size, the questions before
-// printing, the move to the next pupil, and the refusal without a printer.
+// printing, the move to the next pupil, the refusal without a printer, and
+// the test page and the printer offset where there is no printer queue.
 
+#include "TestFiles.h"
 #include "TestFixture.h"
 #include "TestPdfText.h"
 #include "web/CommonNetUtils.h"
 
 #include "TestSupport.h"
 #include "app/frmMain.h"
+#include "app/frmPrinterOffset.h"
 #include "app/uSharedDataPanel.h"
 #include "app/uSkin.h"
 #include "print/MyPrinterUtils.h"
 #include "store/uAppPaths.h"
+#include "store/uSettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -799,6 +803,80 @@ private slots:
     QCOMPARE(Dialogs::shown().constFirst().Kind, QStringLiteral("print"));
     QCOMPARE(QFile::exists(FPdf), accepted);
     QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->currentRow(), accepted ? 1 : 0);
+  }
+
+  // The test page, even before any workbook: through the print dialog to
+  // the current printer (a file), for the side and grade shown.
+  void testPage_data()
+  {
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("back");
+    QTest::addColumn<bool>("eleventh");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("spread, 9th") << true << false << false << "Тестова сторінка: розворот, 9 клас; без зсуву принтера";
+    QTest::newRow("back, 11th") << true << true << true
+                                << "Тестова сторінка: задня сторона, 11 клас; без зсуву принтера";
+    QTest::newRow("dialog cancelled") << false << false << false << QString();
+  }
+
+  void testPage()
+  {
+    QFETCH(bool, accepted);
+    QFETCH(bool, back);
+    QFETCH(bool, eleventh);
+    QFETCH(QString, heading);
+    if (back)
+      Child<QAction>(Main(), "acSideSwitch")->trigger();
+    if (eleventh)
+      Child<QAction>(Main(), "acSetClass")->trigger();
+    PrintToFile();
+    Dialogs::setNextPrintAccepted(accepted);
+    Child<QAction>(Main(), "acPrintTestPage")->trigger();
+    QCOMPARE(Dialogs::shown().size(), 1);
+    QCOMPARE(Dialogs::shown().constFirst().Kind, QStringLiteral("print"));
+    QCOMPARE(QFile::exists(FPdf), accepted);
+    if (!accepted)
+      return;
+    const QList<PdfText::TWord> words = PrintedPage();
+    if (QTest::currentTestFailed())
+      return;
+    QCOMPARE(PdfText::Occurrences(words, QList<bool>(words.size(), false), heading).size(), 1);
+    // A corner's label 1 mm right of and below its cross.
+    const struct
+    {
+      QString Text;
+      double Left, Top;
+    } labels[] = {{QStringLiteral("20; 20"), 21, 21}, {QStringLiteral("190; 128"), 191, 129}};
+    for (const auto &label : labels) {
+      const auto found = PdfText::Occurrences(words, QList<bool>(words.size(), false), label.Text);
+      QCOMPARE(found.size(), 1);
+      const double top = words.at(found.constFirst().Words.constFirst()).YMin;
+      QVERIFY2(std::abs(found.constFirst().Left - label.Left) < Tolerance && std::abs(top - label.Top) < Tolerance,
+               qPrintable(QStringLiteral("%1 at %2, %3").arg(label.Text).arg(found.constFirst().Left).arg(top)));
+    }
+  }
+
+  // The offset belongs to a printer queue: with a file or no printer at all
+  // the dialog does not open and says why.
+  void offsetNeedsAQueue_data()
+  {
+    QTest::addColumn<bool>("toFile");
+    QTest::newRow("a file chosen") << true;
+    QTest::newRow("no printer") << false;
+  }
+
+  void offsetNeedsAQueue()
+  {
+    QFETCH(bool, toFile);
+    if (toFile)
+      PrintToFile();
+    const QByteArray settings = ReadBytes(SettingsFileName());
+    Child<QAction>(Main(), "acPrinterOffset")->trigger();
+    QCOMPARE(Messages(), QStringList{TMainF::NoQueueForOffsetText});
+    QCOMPARE(Dialogs::shown().constFirst().MessageIcon, Dialogs::Icon::Information);
+    QCOMPARE(Main().findChild<TPrinterOffsetF *>(), nullptr);
+    QVERIFY(Main().PrinterOffsets.IsEmpty());
+    QCOMPARE(ReadBytes(SettingsFileName()), settings);
   }
 
   void noPrinter()

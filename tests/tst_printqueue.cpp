@@ -1,8 +1,10 @@
 // The print job into a real print queue: a private CUPS server of this test's
-// own, with one cups-pdf queue as the default printer. Two presses of
+// own, with two cups-pdf queues, "blank" the default printer. Two presses of
 // "Друк на поточний принтер" must leave two jobs titled "Орнавел 2012" whose
 // spooled documents are the program's pages, 210 x 148 mm, with the two
-// pupils' names where the layout puts them.
+// pupils' names where the layout puts them. An offset set for "blank" moves
+// that queue's print alone, by exactly the offset, and neither the preview
+// nor the layout.
 //
 // Needs root (cupsd runs its filters as the lp user and must own its
 // folders) and the cups and printer-driver-cups-pdf packages.
@@ -13,8 +15,12 @@
 
 #include "TestSupport.h"
 #include "app/frmMain.h"
+#include "app/frmPrinterOffset.h"
+#include "app/uImgLine.h"
+#include "app/uPreviewImage.h"
 #include "app/uSkin.h"
 #include "store/uAppPaths.h"
+#include "store/uSettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,14 +28,19 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -42,6 +53,8 @@ using PdfText::TExpected;
 namespace {
 
 constexpr double Tolerance = 0.05; // mm
+/// How exactly a print with an offset repeats the print without (mm).
+constexpr double ShiftTolerance = 0.02;
 // Qt writes the page box in whole points: 595 x 420 pt for 210 x 148 mm.
 constexpr double PageTolerance = 0.5 * 25.4 / 72; // mm
 
@@ -124,6 +137,24 @@ int JobCopies(const QByteArray &control)
          (quint8(control.at(value + 2)) << 8) | quint8(control.at(value + 3));
 }
 
+/// The words, each moved by `shift`, as texts expected at those places.
+QList<TExpected> Moved(const QList<PdfText::TWord> &words, const QPointF &shift)
+{
+  QList<TExpected> expected;
+  for (const PdfText::TWord &word : words)
+    expected.append({word.Text, TAnchor::Left, word.XMin + shift.x(), word.YMax + shift.y()});
+  return expected;
+}
+
+/// What the offset dialog showed when it opened.
+struct TDialogSeen
+{
+  bool Opened = false;
+  QString Printer;
+  QString X;
+  QString Y;
+};
+
 } // namespace
 
 class TestPrintQueue : public QObject
@@ -137,6 +168,8 @@ private:
   std::unique_ptr<QProcess> FCupsd;
   std::unique_ptr<QTemporaryDir> FFolder;
   std::unique_ptr<TMainF> FMain;
+  /// The first pupil's spread as "blank" printed it before any offset.
+  QList<PdfText::TWord> FPlainSpread;
 
   QString CupsPath(const QString &relative) const { return FCups->filePath(relative); }
 
@@ -159,6 +192,80 @@ private:
     for (QString &file : files)
       file = CupsPath(QStringLiteral("spool/") + file);
     return files;
+  }
+
+  /// The window's child of that name.
+  template <class T> T *Get(const char *name) { return Child<T>(*FMain, name); }
+
+  void SelectPupil(int row) { Get<QListWidget>("lbPupils")->setCurrentRow(row); }
+
+  /// Triggers the action, waits for the one job it spools, and gives the
+  /// words of its only page; fails the test when there is none such.
+  QList<PdfText::TWord> PrintedToQueue(const char *action)
+  {
+    const qsizetype before = SpooledDocuments().size();
+    Get<QAction>(action)->trigger();
+    QStringList spooled;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30000) {
+      spooled = SpooledDocuments();
+      if (spooled.size() == before + 1 && ReadFile(spooled.constLast()).trimmed().endsWith("%%EOF"))
+        break;
+      QThread::msleep(2);
+    }
+    if (spooled.size() != before + 1) {
+      QTest::qFail("no job spooled", __FILE__, __LINE__);
+      return {};
+    }
+    QString error;
+    const auto pages = PdfText::Pages(spooled.constLast(), error);
+    if (!pages || pages->size() != 1) {
+      QTest::qFail(qPrintable(error.isEmpty() ? QStringLiteral("not one page") : error), __FILE__, __LINE__);
+      return {};
+    }
+    return pages->constFirst().Words;
+  }
+
+  /// Presses "Зсув друку для принтера..."; in the dialog types X and Y and
+  /// presses OK, or Cancel when `x` is empty. A guard closes the dialog
+  /// after a while so that nothing hangs.
+  TDialogSeen SetOffsetInDialog(const QString &x, const QString &y)
+  {
+    TDialogSeen seen;
+    QTimer::singleShot(0, FMain.get(), [&] {
+      auto *dialog = FMain->findChild<TPrinterOffsetF *>();
+      if (!dialog)
+        return;
+      seen.Opened = true;
+      seen.Printer = Child<QLabel>(*dialog, "lblPrinter")->text();
+      seen.X = Child<QLineEdit>(*dialog, "edOffsetX")->text();
+      seen.Y = Child<QLineEdit>(*dialog, "edOffsetY")->text();
+      if (x.isEmpty()) {
+        Child<QPushButton>(*dialog, "btnCancel")->click();
+        return;
+      }
+      Child<QLineEdit>(*dialog, "edOffsetX")->setText(x);
+      Child<QLineEdit>(*dialog, "edOffsetY")->setText(y);
+      Child<QPushButton>(*dialog, "btnOK")->click();
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, FMain.get(), [this] {
+      if (auto *dialog = FMain->findChild<TPrinterOffsetF *>())
+        dialog->reject();
+    });
+    guard.start(10000);
+    Get<QAction>("acPrinterOffset")->trigger();
+    return seen;
+  }
+
+  /// The status bar's offset text, when its panel is shown exactly while it
+  /// has some; "(hidden) " before it otherwise.
+  QString StatusOffset()
+  {
+    const QLabel *label = Get<QLabel>("StatusPrinterOffset");
+    return label->isVisible() == !label->text().isEmpty() ? label->text() : QStringLiteral("(hidden) ") + label->text();
   }
 
 public:
@@ -255,6 +362,11 @@ private slots:
                                             QStringLiteral("-v"), QStringLiteral("cups-pdf:/blank"),
                                             QStringLiteral("-m"), QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd")});
     QVERIFY2(added.ExitCode == 0, qPrintable(added.Output));
+    const TRun other =
+        RunCups(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QStringLiteral("other"), QStringLiteral("-E"),
+                                            QStringLiteral("-v"), QStringLiteral("cups-pdf:/other"),
+                                            QStringLiteral("-m"), QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd")});
+    QVERIFY2(other.ExitCode == 0, qPrintable(other.Output));
     const TRun defaulted = RunCups(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QStringLiteral("blank")});
     QVERIFY2(defaulted.ExitCode == 0, qPrintable(defaulted.Output));
 
@@ -440,6 +552,124 @@ private slots:
       copies << JobCopies(bytes);
     }
     QCOMPARE(copies, (QList<int>{3, 1}));
+  }
+
+  // The offset set in the dialog for "blank": saved in the settings, named in
+  // the status bar, and every text of that queue's print moved by exactly
+  // the offset, the test page's too; the preview and the layout file stay
+  // as they were.
+  void offsetMovesTheQueuesPrint()
+  {
+    QVERIFY2(FMain, "runs after the jobs above, on their window");
+    TMainF &main = *FMain;
+    // The layout is a file of the user's.
+    const QString blf = FFolder->filePath(QStringLiteral("blank.blf"));
+    main.Layout.SaveLayoutFile(blf);
+    main.Layout.SetLayoutFileName(blf);
+    main.SaveSettings();
+    const QByteArray layoutBefore = ReadFile(blf);
+    QVERIFY(!layoutBefore.isEmpty());
+
+    SelectPupil(0);
+    Dialogs::clearShown();
+    FPlainSpread = PrintedToQueue("acPrint");
+    QVERIFY(FPlainSpread.size() >= 10);
+    SelectPupil(0);
+    main.ResetPreviewImages();
+    main.RedrawContent();
+    const QImage preview = Get<TPreviewImage>("ImgPreview")->picture();
+    const QImage blank = Get<TPreviewImage>("ImgBlank")->picture();
+    QList<QRect> linesOnPreview;
+    for (const TLayoutLine *line : main.Layout.Lines())
+      linesOnPreview << (main.ImgLineOf(line) ? main.ImgLineOf(line)->geometry() : QRect());
+
+    const TDialogSeen seen = SetOffsetInDialog(QStringLiteral("1,5"), QStringLiteral("-0,7"));
+    QVERIFY(seen.Opened);
+    QCOMPARE(seen.Printer, QStringLiteral("Принтер: «blank»"));
+    QCOMPARE(seen.X, QStringLiteral("0,0"));
+    QCOMPARE(seen.Y, QStringLiteral("0,0"));
+    QCOMPARE(Messages(), QStringList());
+    QCOMPARE(main.PrinterOffsets.Of(QStringLiteral("blank")), QPointF(1.5, -0.7));
+    QCOMPARE(ReadSettingsFile().PrinterOffsets.Of(QStringLiteral("blank")), QPointF(1.5, -0.7));
+    QCOMPARE(StatusOffset(), QStringLiteral("Зсув принтера «blank»: 1,5 мм праворуч, 0,7 мм вгору"));
+
+    // Neither the layout nor the preview moved.
+    QCOMPARE(ReadFile(blf), layoutBefore);
+    const QString saved = FFolder->filePath(QStringLiteral("saved again.blf"));
+    main.Layout.SaveLayoutFile(saved);
+    QCOMPARE(ReadFile(saved), layoutBefore);
+    QVERIFY(!Get<QAction>("acSaveBlankSettings")->isEnabled());
+    main.ResetPreviewImages();
+    main.RedrawContent();
+    QVERIFY(Get<TPreviewImage>("ImgPreview")->picture() == preview);
+    QVERIFY(Get<TPreviewImage>("ImgBlank")->picture() == blank);
+    for (qsizetype i = 0; i < main.Layout.Lines().size(); ++i) {
+      const TLayoutLine *line = main.Layout.Lines().at(i);
+      QCOMPARE(main.ImgLineOf(line) ? main.ImgLineOf(line)->geometry() : QRect(), linesOnPreview.at(i));
+    }
+
+    const QList<PdfText::TWord> shifted = PrintedToQueue("acPrint");
+    QCOMPARE(shifted.size(), FPlainSpread.size());
+    QStringList problems = PdfText::Mismatches(shifted, Moved(FPlainSpread, QPointF(1.5, -0.7)), ShiftTolerance);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+
+    // The test page goes through the same job: its top-left label stands
+    // 1 mm right of and below (20; 20), moved by the offset.
+    Dialogs::setNextPrintAccepted(true);
+    const QList<PdfText::TWord> page = PrintedToQueue("acPrintTestPage");
+    const auto label = PdfText::Occurrences(page, QList<bool>(page.size(), false), QStringLiteral("20; 20"));
+    QCOMPARE(label.size(), 1);
+    const double top = page.at(label.constFirst().Words.constFirst()).YMin;
+    QVERIFY2(std::abs(label.constFirst().Left - 22.5) < Tolerance && std::abs(top - 20.3) < Tolerance,
+             qPrintable(QStringLiteral("at %1, %2").arg(label.constFirst().Left).arg(top)));
+    QCOMPARE(PdfText::Occurrences(page, QList<bool>(page.size(), false),
+                                  QStringLiteral("зсув принтера 1,5 мм праворуч, 0,7 мм вгору"))
+                 .size(),
+             1);
+
+    // Opened again, the dialog shows the offset; Cancel keeps it.
+    const TDialogSeen again = SetOffsetInDialog(QString(), QString());
+    QCOMPARE(again.X, QStringLiteral("1,5"));
+    QCOMPARE(again.Y, QStringLiteral("-0,7"));
+    QCOMPARE(main.PrinterOffsets.Of(QStringLiteral("blank")), QPointF(1.5, -0.7));
+  }
+
+  // Another queue and a PDF file chosen in the print dialog print without
+  // "blank"'s offset; the other queue's own offset is kept beside it.
+  void offsetBelongsToItsQueue()
+  {
+    QVERIFY2(FMain && !FPlainSpread.isEmpty(), "runs after offsetMovesTheQueuesPrint, on its window");
+    TMainF &main = *FMain;
+    main.CurrentPrinter().setPrinterName(QStringLiteral("other"));
+    QCOMPARE(main.CurrentPrinter().outputFormat(), QPrinter::NativeFormat);
+    SelectPupil(0);
+    Dialogs::clearShown();
+    Dialogs::setNextPrintAccepted(true);
+    const QList<PdfText::TWord> other = PrintedToQueue("acSelectPrinter");
+    QCOMPARE(StatusOffset(), QString());
+    QStringList problems = PdfText::Mismatches(other, Moved(FPlainSpread, QPointF()), ShiftTolerance);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+
+    const TDialogSeen seen = SetOffsetInDialog(QStringLiteral("-2"), QStringLiteral("1"));
+    QCOMPARE(seen.Printer, QStringLiteral("Принтер: «other»"));
+    QCOMPARE(StatusOffset(), QStringLiteral("Зсув принтера «other»: 2,0 мм ліворуч, 1,0 мм вниз"));
+    const TSettings settings = ReadSettingsFile();
+    QCOMPARE(settings.PrinterOffsets.Queues(), (QStringList{QStringLiteral("blank"), QStringLiteral("other")}));
+    QCOMPARE(settings.PrinterOffsets.Of(QStringLiteral("blank")), QPointF(1.5, -0.7));
+    QCOMPARE(settings.PrinterOffsets.Of(QStringLiteral("other")), QPointF(-2, 1));
+
+    // A file chosen in the print dialog: no offset at all.
+    const QString pdf = FFolder->filePath(QStringLiteral("file.pdf"));
+    main.CurrentPrinter().setOutputFileName(pdf);
+    SelectPupil(0);
+    Dialogs::setNextPrintAccepted(true);
+    Get<QAction>("acSelectPrinter")->trigger();
+    QCOMPARE(StatusOffset(), QString());
+    QString error;
+    const auto pages = PdfText::Pages(pdf, error);
+    QVERIFY2(pages && pages->size() == 1, qPrintable(error));
+    problems = PdfText::Mismatches(pages->constFirst().Words, Moved(FPlainSpread, QPointF()), ShiftTolerance);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
   }
 };
 

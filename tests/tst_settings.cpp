@@ -1,6 +1,7 @@
 // The settings file common.dat: every value saved and loaded back, the file's
 // text, dates under a two-digit-year locale, files that do not unscramble, a
-// plain copy left over, unreadable values, and failed saves and loads.
+// plain copy left over, unreadable values, the printers' offsets in a section
+// of their own, and failed saves and loads.
 
 #include "store/EZCrypt.h"
 #include "store/uAppError.h"
@@ -73,6 +74,8 @@ TSettings FilledSettings()
   settings.Fonts.SubjMark = Font(QStringLiteral("Arial"), 14, false, false);
   settings.Fonts.BackSide = Font(QStringLiteral("Courier New"), 8, true, false);
   settings.AutoCheckUpdate = false;
+  settings.PrinterOffsets.Set(QStringLiteral("blank"), QPointF(1.5, -0.7));
+  settings.PrinterOffsets.Set(QStringLiteral("Каб. 12 [2 поверх]"), QPointF(-20, 0.3));
   return settings;
 }
 
@@ -115,6 +118,9 @@ void CompareSettings(const TSettings &actual, const TSettings &expected)
     }
   }
   QCOMPARE(actual.AutoCheckUpdate, expected.AutoCheckUpdate);
+  QCOMPARE(actual.PrinterOffsets.Queues(), expected.PrinterOffsets.Queues());
+  for (const QString &queue : expected.PrinterOffsets.Queues())
+    QCOMPARE(actual.PrinterOffsets.Of(queue), expected.PrinterOffsets.Of(queue));
 }
 
 /// What a load gives when nothing can be read: the issue date is today's.
@@ -146,6 +152,8 @@ void CompareWithSomeIniText(const TSettings &actual)
   QCOMPARE(actual.Fonts.School.family(), QStringLiteral("Arial"));
   QCOMPARE(actual.Fonts.School.pointSize(), 20);
   QCOMPARE(actual.AutoCheckUpdate, false);
+  // A file of a version before the printers' offsets: none.
+  QVERIFY(actual.PrinterOffsets.IsEmpty());
 }
 
 } // namespace
@@ -289,6 +297,68 @@ private slots:
     QVERIFY(scrambled != expected);
     QCOMPARE(Crypted(scrambled, ProgramCryptKey, false), expected);
     QVERIFY(NoPlainCopy());
+  }
+
+  // The offsets come after everything an older version writes, in a section
+  // of their own that it passes over; the values read the same in any locale.
+  void printerOffsetsText_data()
+  {
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("Ukrainian") << "uk_UA";
+    QTest::newRow("C") << "C";
+    QTest::newRow("English") << "en_US";
+  }
+
+  void printerOffsetsText()
+  {
+    QFETCH(QString, locale);
+    QLocale::setDefault(LocaleNamed(locale));
+    TSettings settings = FilledSettings();
+    settings.PrinterOffsets = TPrinterOffsets();
+    WriteSettingsFile(settings);
+    const QByteArray without = Crypted(ReadBytes(DatPath()), ProgramCryptKey, false);
+    settings.PrinterOffsets.Set(QStringLiteral("blank"), QPointF(1.5, -0.7));
+    settings.PrinterOffsets.Set(QStringLiteral("HP LaserJet 1020"), QPointF(-2, 0.3));
+    settings.PrinterOffsets.Set(QStringLiteral("Каб.1"), QPointF(0, -20));
+    WriteSettingsFile(settings);
+    QCOMPARE(Crypted(ReadBytes(DatPath()), ProgramCryptKey, false), without + "[PrinterOffsets]\r\n"
+                                                                              "blank=1,5;-0,7\r\n"
+                                                                              "HP LaserJet 1020=-2,0;0,3\r\n"
+                                                                              "%D0%9A%D0%B0%D0%B1.1=0,0;-20,0\r\n");
+  }
+
+  // What a settings text's section gives: a value that is no offset is passed
+  // over, the others kept.
+  void printerOffsetsRead_data()
+  {
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QStringList>("queues");
+    QTest::addColumn<QList<QPointF>>("offsets");
+    QTest::newRow("no section") << QByteArray() << QStringList() << QList<QPointF>();
+    QTest::newRow("two queues, either form")
+        << QByteArray("[PrinterOffsets]\r\nblank=1,5;-0,7\r\nsecond = -2.5 , 0.1 \r\n")
+        << QStringList{"blank", "second"} << QList<QPointF>{{1.5, -0.7}, {-2.5, 0.1}};
+    QTest::newRow("escaped name") << QByteArray("[printeroffsets]\r\na%3Db%20=0;1\r\n") << QStringList{"a=b "}
+                                  << QList<QPointF>{{0, 1}};
+    QTest::newRow("damaged values passed over")
+        << QByteArray(
+               "[PrinterOffsets]\r\nwide=25;0\r\nfine=1,25;0\r\nword=left\r\nempty=\r\nzero=0;0\r\nok=0,5;0,5\r\n")
+        << QStringList{"ok"} << QList<QPointF>{{0.5, 0.5}};
+    QTest::newRow("the same queue twice: the first") << QByteArray("[PrinterOffsets]\r\nBlank=1;1\r\nblank=2;2\r\n")
+                                                     << QStringList{"Blank"} << QList<QPointF>{{1, 1}};
+  }
+
+  void printerOffsetsRead()
+  {
+    QFETCH(QByteArray, section);
+    QFETCH(QStringList, queues);
+    QFETCH(QList<QPointF>, offsets);
+    WriteBytes(PlainPath(), SomeIniText + section);
+    const TSettings loaded = ReadSettingsFile();
+    QCOMPARE(loaded.PrinterOffsets.Queues(), queues);
+    for (qsizetype i = 0; i < queues.size(); ++i)
+      QCOMPARE(loaded.PrinterOffsets.Of(queues.at(i)), offsets.at(i));
+    QCOMPARE(loaded.AutoCheckUpdate, false);
   }
 
   void issueDateTwoDigitYears_data()

@@ -2,6 +2,7 @@
 
 #include "app/frmAbout.h"
 #include "app/frmBlankSettings.h"
+#include "app/frmPrinterOffset.h"
 #include "app/uAppStart.h"
 #include "app/uIcons.h"
 #include "app/uImgLine.h"
@@ -12,6 +13,7 @@
 #include "app/uRibbon.h"
 #include "app/uSharedDataPanel.h"
 #include "app/uTitledMenu.h"
+#include "print/uTestPage.h"
 #include "pupils/MyExcelUtils.h"
 #include "render/uBlankImitation.h"
 #include "render/uCompose.h"
@@ -76,6 +78,10 @@ const QString TMainF::ModifiedStatusText = QStringLiteral("Зміни макет
 const QString TMainF::BackDataFilter = QStringLiteral("Файли даних задньої сторінки (*.bdf)|*.bdf");
 const QString TMainF::HintZoom = QStringLiteral("Коліщатком миші можна налаштувати масштаб відображення");
 const QString TMainF::HintClickFields = QStringLiteral("Клацніть по додатку, аби показати/сховати поля введення");
+const QString TMainF::NoQueueForOffsetText =
+    QStringLiteral("Зсув друку задається для принтера, а зараз друк іде у файл або принтер не встановлено.\r\r"
+                   "Виберіть принтер у діалозі друку (\"Друк тестової сторінки...\" або "
+                   "\"Друк із вибором принтера...\").");
 
 namespace {
 
@@ -170,6 +176,8 @@ void TMainF::ConnectActions()
   wire(FActions.acUndo, &TMainF::acUndoExecute);
   wire(FActions.acOpenBackData, &TMainF::acOpenBackDataExecute);
   wire(FActions.acSaveBackData, &TMainF::acSaveBackDataExecute);
+  wire(FActions.acPrintTestPage, &TMainF::acPrintTestPageExecute);
+  wire(FActions.acPrinterOffset, &TMainF::acPrinterOffsetExecute);
   connect(FActions.acBlankSettings, &QAction::triggered, this,
           [this] { RunGuarded(this, [this] { BlankSettingsF->exec(); }); });
   connect(FActions.acCheckUpdate, &QAction::triggered, this,
@@ -289,6 +297,10 @@ void TMainF::CreateStatusBar()
   sStatusBar->addWidget(StatusPanel0);
   sStatusBar->addWidget(StatusPanel1);
   sStatusBar->addWidget(StatusPanel2, 1);
+  StatusPrinterOffset = new QLabel(sStatusBar);
+  StatusPrinterOffset->setObjectName(QStringLiteral("StatusPrinterOffset"));
+  StatusPrinterOffset->hide();
+  sStatusBar->addPermanentWidget(StatusPrinterOffset);
   setStatusBar(sStatusBar);
 }
 
@@ -640,6 +652,8 @@ void TMainF::LoadSettings()
     QSignalBlocker block(FRibbon->AutoCheckUpdate());
     FRibbon->AutoCheckUpdate()->setChecked(settings.AutoCheckUpdate);
   }
+  PrinterOffsets = settings.PrinterOffsets;
+  ShowPrinterOffset();
   InitLayout();
 }
 
@@ -651,6 +665,7 @@ void TMainF::SaveSettings()
   settings.LastFileName = Layout.LayoutFileName();
   settings.Fonts = Fonts;
   settings.AutoCheckUpdate = FRibbon->AutoCheckUpdate()->isChecked();
+  settings.PrinterOffsets = PrinterOffsets;
   WriteSettingsFile(settings);
 }
 
@@ -755,7 +770,7 @@ void TMainF::acPrintExecute()
       return;
   }
 
-  TPrinterDevice device(CurrentPrinter());
+  TPrinterDevice device(CurrentPrinter(), PrinterOffsets);
   const TSpreadInput spread = SpreadInput();
   const TBackSideInput back = BackInput();
   const TPrintResult result = PrintPage(device, Layout, VisiblePage(spread, back));
@@ -777,8 +792,49 @@ void TMainF::acSelectPrinterExecute()
   // Copies chosen in the printer dialog are for this job alone, whatever
   // becomes of it.
   const auto oneCopy = qScopeGuard([this] { CurrentPrinter().setCopyCount(1); });
-  if (Dialogs::executePrint(this, &CurrentPrinter()))
-    acPrintExecute();
+  if (!Dialogs::executePrint(this, &CurrentPrinter()))
+    return;
+  ShowPrinterOffset();
+  acPrintExecute();
+}
+
+void TMainF::acPrintTestPageExecute()
+{
+  const auto oneCopy = qScopeGuard([this] { CurrentPrinter().setCopyCount(1); });
+  if (!Dialogs::executePrint(this, &CurrentPrinter()))
+    return;
+  ShowPrinterOffset();
+  TPrinterDevice device(CurrentPrinter(), PrinterOffsets);
+  const TPrintResult result = PrintDocument(device, Layout, TTestPage(Layout, CurrentGrade, BackSideShown()));
+  if (!result.Printed())
+    throw EAppError(result.Message);
+}
+
+void TMainF::acPrinterOffsetExecute()
+{
+  const QString queue = TPrinterDevice(CurrentPrinter()).QueueName();
+  if (queue.isEmpty()) {
+    Dialogs::information(this, NoQueueForOffsetText);
+    return;
+  }
+  TPrinterOffsetF dialog(queue, PrinterOffsets.Of(queue), this);
+  if (dialog.exec() != QDialog::Accepted)
+    return;
+  PrinterOffsets.Set(queue, dialog.Offset());
+  SaveSettings();
+  ShowPrinterOffset();
+}
+
+void TMainF::ShowPrinterOffset()
+{
+  // No printer is looked up for nothing: that asks the print system.
+  QString text;
+  if (!PrinterOffsets.IsEmpty()) {
+    const QString queue = TPrinterDevice(CurrentPrinter()).QueueName();
+    text = PrinterOffsetStatusText(queue, PrinterOffsets.Of(queue));
+  }
+  StatusPrinterOffset->setText(text);
+  StatusPrinterOffset->setVisible(!text.isEmpty());
 }
 
 void TMainF::acFontsExecute()

@@ -8,6 +8,7 @@
 #include "render/MyCanvasUtils.h"
 #include "store/uCommonData.h"
 #include "store/uFonts.h"
+#include "store/uPrinterOffsets.h"
 
 #include <QDate>
 
@@ -65,6 +66,8 @@ public:
   TCommonData CommonData;
   /// The tag of the content image: negative = input fields hidden.
   int ImgPreviewTag = -1;
+  /// Each printer's offset, applied to what goes to that printer alone.
+  TPrinterOffsets PrinterOffsets;
 
   /// The preview's screen: its pixels per inch and the zoom.
   const TMmDevice &Screen() const { return FScreen; }
@@ -150,6 +153,12 @@ public:
   void ReportUpdate(bool silent, const QString &importance, const QString &setupFileName);
   void acPrintExecute();
   void acSelectPrinterExecute();
+  /// The print dialog, then the test page of the side and grade shown.
+  void acPrintTestPageExecute();
+  /// The offset dialog for the current printer; saved with the settings.
+  void acPrinterOffsetExecute();
+  /// The status bar names a non-zero offset of the current printer.
+  void ShowPrinterOffset();
   void acSaveBlankSettingsExecute();
   void _acHelpExecute();
   void btnShowAboutClick();
@@ -166,6 +175,8 @@ public:
   static const QString T1, T2, T3, T4, T5;
   /// The hints of the content image.
   static const QString HintZoom, HintClickFields;
+  /// Why the offset dialog does not open: no printer queue is chosen.
+  static const QString NoQueueForOffsetText;
 
 protected:
   bool event(QEvent *event) override;
@@ -233,6 +244,7 @@ private:
   QLabel *StatusPanel0 = nullptr;
   QLabel *StatusPanel1 = nullptr;
   QLabel *StatusPanel2 = nullptr;
+  QLabel *StatusPrinterOffset = nullptr;
 
   // Shared file dialogs
   TFileDlg OpenDlg;

@@ -153,6 +153,25 @@ QIcon RibbonImage(TRibbonImage image)
     return StandardIcon(QStyle::SP_BrowserReload);
   case TRibbonImage::About:
     return StandardIcon(QStyle::SP_MessageBoxInformation);
+  case TRibbonImage::TestPage:
+    return SheetIcon(
+        [](QPainter &p) {
+          p.setPen(QPen(QColor(0xB0, 0x20, 0x20), 1.5));
+          for (const QPointF &c : {QPointF(8, 12), QPointF(24, 12), QPointF(8, 22), QPointF(24, 22)}) {
+            p.drawLine(c - QPointF(3, 0), c + QPointF(3, 0));
+            p.drawLine(c - QPointF(0, 3), c + QPointF(0, 3));
+          }
+        },
+        true);
+  case TRibbonImage::PrinterOffset:
+    return SheetIcon(
+        [](QPainter &p) {
+          p.setPen(QPen(QColor(0x2A, 0x5C, 0xAA), 2));
+          p.drawLine(QPointF(8, 17), QPointF(24, 17));
+          p.drawLine(QPointF(19, 12), QPointF(24, 17));
+          p.drawLine(QPointF(19, 22), QPointF(24, 17));
+        },
+        true);
   }
   return QIcon();
 }

@@ -22,6 +22,8 @@ enum class TRibbonImage {
   Help,
   CheckUpdate,
   About,
+  TestPage,
+  PrinterOffset,
 };
 
 /// The picture of an image-list entry (drawn by the program, 32 by 32).

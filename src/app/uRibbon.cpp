@@ -160,6 +160,14 @@ TMainActions TMainActions::Create(QWidget *owner)
   a.acSaveBackData->setIcon(RibbonImage(TRibbonImage::SaveBackData));
   a.acSaveBackData->setEnabled(false);
 
+  a.acPrintTestPage = MakeAction(owner, "acPrintTestPage", QStringLiteral("Друк тестової сторінки..."),
+                                 QStringLiteral("Друк тестової сторінки на звичайному папері: лінії макету, рамка, "
+                                                "перехрестя та лінійки, щоб накласти її на бланк"));
+  a.acPrintTestPage->setIcon(RibbonImage(TRibbonImage::TestPage));
+  a.acPrinterOffset = MakeAction(owner, "acPrinterOffset", QStringLiteral("Зсув друку для принтера..."),
+                                 QStringLiteral("Зсунути весь друк на поточному принтері, не змінюючи макет бланку"));
+  a.acPrinterOffset->setIcon(RibbonImage(TRibbonImage::PrinterOffset));
+
   // Shortcuts work wherever the focus is in the window.
   owner->addActions(a.All());
   return a;
@@ -183,7 +191,9 @@ QList<QAction *> TMainActions::All() const
           acUndo,
           acCheckUpdate,
           acOpenBackData,
-          acSaveBackData};
+          acSaveBackData,
+          acPrintTestPage,
+          acPrinterOffset};
 }
 
 TMainMenus TMainMenus::Create(const TMainActions &a, QWidget *owner)
@@ -201,6 +211,9 @@ TMainMenus TMainMenus::Create(const TMainActions &a, QWidget *owner)
   printSub->setObjectName(QStringLiteral("N10"));
   printSub->addAction(a.acPrint);
   printSub->addAction(a.acSelectPrinter);
+  printSub->addSeparator();
+  printSub->addAction(a.acPrintTestPage);
+  printSub->addAction(a.acPrinterOffset);
   m.MainMenu->addSeparator();
   m.MainMenu->addAction(a.acHelp);
 #if ORNAVEL_UPDATE_CHECK
@@ -215,6 +228,9 @@ TMainMenus TMainMenus::Create(const TMainActions &a, QWidget *owner)
   m.PrintMenu->setObjectName(QStringLiteral("PrintMenu"));
   m.PrintMenu->addAction(a.acPrint);
   m.PrintMenu->addAction(a.acSelectPrinter);
+  m.PrintMenu->addSeparator();
+  m.PrintMenu->addAction(a.acPrintTestPage);
+  m.PrintMenu->addAction(a.acPrinterOffset);
   m.PrintMenu->setDefaultAction(a.acPrint);
 
   m.MainPopupMenu = new QMenu(owner);
@@ -321,6 +337,17 @@ TRibbon::TRibbon(const TMainActions &a, QMenu *printMenu, QWidget *parent) : QTa
       button->setPopupMode(QToolButton::MenuButtonPopup);
       row->addWidget(button);
     }
+    row->addWidget(Divider(print));
+    auto *calibration = new QVBoxLayout;
+    calibration->setSpacing(2);
+    for (QAction *action : {a.acPrintTestPage, a.acPrinterOffset}) {
+      QToolButton *button = SmallButton(action, print);
+      // They take their width when there is room: the ribbon must not make
+      // a narrow window wider.
+      button->setMinimumWidth(1);
+      calibration->addWidget(button);
+    }
+    row->addLayout(calibration);
     row->addStretch(1);
   }
 

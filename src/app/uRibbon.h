@@ -34,6 +34,9 @@ struct TMainActions
   QAction *acCheckUpdate = nullptr;
   QAction *acOpenBackData = nullptr;
   QAction *acSaveBackData = nullptr;
+  /// The test page and the printer's offset (the print tab and both print menus).
+  QAction *acPrintTestPage = nullptr;
+  QAction *acPrinterOffset = nullptr;
 
   /// Makes every action as a child of `owner`, which also takes them all so
   /// that their shortcuts work wherever the focus is in it.

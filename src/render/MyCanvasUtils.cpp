@@ -40,16 +40,6 @@ TMmDevice PrinterDevice(int dpiX, int dpiY)
   return device;
 }
 
-int MmToPrinterX(const TMmDevice &device, double mm)
-{
-  return RoundHalfEven(((mm + device.ShiftXMm) / 25.4 - device.PrinterOffsetLeft) * device.PrinterDpiX);
-}
-
-int MmToPrinterY(const TMmDevice &device, double mm)
-{
-  return RoundHalfEven(((mm + device.ShiftYMm) / 25.4 - device.PrinterOffsetTop) * device.PrinterDpiY);
-}
-
 int MmToScreenX(const TMmDevice &device, double mm)
 {
   return RoundHalfEven(mm * device.ScreenScaleX);
@@ -105,6 +95,26 @@ QHash<const QPaintDevice *, QPoint> &PenPositions()
 }
 
 } // namespace
+
+int ShiftToPrinterX(const TMmDevice &device)
+{
+  return RoundHalfEven(device.ShiftXMm / 25.4 * device.PrinterDpiX);
+}
+
+int ShiftToPrinterY(const TMmDevice &device)
+{
+  return RoundHalfEven(device.ShiftYMm / 25.4 * device.PrinterDpiY);
+}
+
+int MmToPrinterX(const TMmDevice &device, double mm)
+{
+  return Plus(RoundHalfEven((mm / 25.4 - device.PrinterOffsetLeft) * device.PrinterDpiX), ShiftToPrinterX(device));
+}
+
+int MmToPrinterY(const TMmDevice &device, double mm)
+{
+  return Plus(RoundHalfEven((mm / 25.4 - device.PrinterOffsetTop) * device.PrinterDpiY), ShiftToPrinterY(device));
+}
 
 void TextOutMM(QPainter &canvas, const TMmDevice &device, int xMm, const QString &text, double yMm)
 {
@@ -168,6 +178,32 @@ void DrawLineMM(QPainter &canvas, const TMmDevice &device, TLinePos pos)
     return;
   MoveToMM(canvas, device, pos.X, pos.Y);
   LineToMM(canvas, device, Plus(pos.X, pos.L), pos.Y);
+}
+
+void DrawPrintedLineMM(QPainter &canvas, const TMmDevice &device, double x1Mm, double y1Mm, double x2Mm, double y2Mm)
+{
+  if (device.Target != dtPrinter)
+    return;
+  canvas.drawLine(QPoint(MmToPrinterX(device, x1Mm), MmToPrinterY(device, y1Mm)),
+                  QPoint(MmToPrinterX(device, x2Mm), MmToPrinterY(device, y2Mm)));
+}
+
+void TextOutPrintedMM(QPainter &canvas, const TMmDevice &device, double xMm, double yMm, const QString &text,
+                      Qt::Alignment alignment)
+{
+  if (device.Target != dtPrinter)
+    return;
+  int left = MmToPrinterX(device, xMm);
+  if (alignment & Qt::AlignHCenter)
+    left = Minus(left, RoundHalfEven(TextWidth(canvas, text) / 2.0));
+  else if (alignment & Qt::AlignRight)
+    left = Minus(left, TextWidth(canvas, text));
+  int top = MmToPrinterY(device, yMm);
+  if (alignment & Qt::AlignVCenter)
+    top = Minus(top, RoundHalfEven(TextHeight(canvas) / 2.0));
+  else if (alignment & Qt::AlignBottom)
+    top = Minus(top, TextHeight(canvas));
+  TextOutAtCell(canvas, left, top, text);
 }
 
 int ScreenFontPixelHeight(const TMmDevice &device, double points)

@@ -48,10 +48,17 @@ TMmDevice ScreenDevice(double zoom, double pixelsPerInch = ScreenPixelsPerInch()
 /// A printer of that resolution with no offsets and no shift.
 TMmDevice PrinterDevice(int dpiX, int dpiY);
 
+/// The shift in whole device pixels: round(ShiftXMm / 25.4 x PrinterDpiX),
+/// halves to even.
+int ShiftToPrinterX(const TMmDevice &device);
+int ShiftToPrinterY(const TMmDevice &device);
 /// Millimetres from the paper's left edge to the printer's device pixels:
-/// round((mm + ShiftXMm) / 25.4 - PrinterOffsetLeft) x PrinterDpiX), halves to even.
+/// round((mm / 25.4 - PrinterOffsetLeft) x PrinterDpiX), halves to even,
+/// plus ShiftToPrinterX: the shift moves every position by the same number
+/// of pixels, so the print moves whole.
 int MmToPrinterX(const TMmDevice &device, double mm);
-/// Millimetres from the paper's top edge to the printer's device pixels.
+/// Millimetres from the paper's top edge to the printer's device pixels
+/// (plus ShiftToPrinterY).
 int MmToPrinterY(const TMmDevice &device, double mm);
 /// Millimetres to the screen's pixels at the device's scale, halves to even.
 int MmToScreenX(const TMmDevice &device, double mm);
@@ -78,6 +85,16 @@ void LineToMM(QPainter &canvas, const TMmDevice &device, int xMm, double yMm);
 /// A horizontal line along the span of pos with the current pen, on the
 /// screen only: lines belong to the grey imitation and are never printed.
 void DrawLineMM(QPainter &canvas, const TMmDevice &device, TLinePos pos);
+
+/// A line from (x1, y1) to (x2, y2) with the current pen, on the printer
+/// only (MmToPrinterX/Y, so the shift applies): the test page's lines.
+void DrawPrintedLineMM(QPainter &canvas, const TMmDevice &device, double x1Mm, double y1Mm, double x2Mm, double y2Mm);
+/// Text on the printer only, its character cell placed by `alignment` on
+/// (x, y): Qt::AlignLeft, AlignHCenter or AlignRight says which of the
+/// cell's left edge, middle or right edge lies on x; Qt::AlignTop,
+/// AlignVCenter or AlignBottom which of its top, middle or bottom on y.
+void TextOutPrintedMM(QPainter &canvas, const TMmDevice &device, double xMm, double yMm, const QString &text,
+                      Qt::Alignment alignment);
 
 /// The screen pixel height of a font of `points` at the device's zoom:
 /// round(points x ScreenPixelsPerInch / 72), then x ZoomFactor, rounded.

@@ -250,8 +250,8 @@ void DrawBlankOnPaper(QPainter &canvas, const TMmDevice &printer, const TLayout 
   // printer's pixel 0 lies at its offset from the paper's corner.
   const TMmDevice paper = ScreenDevice(double(printer.PrinterDpiY) / 96.0, 96.0);
   canvas.save();
-  canvas.translate((printer.ShiftXMm / 25.4 - printer.PrinterOffsetLeft) * printer.PrinterDpiX,
-                   (printer.ShiftYMm / 25.4 - printer.PrinterOffsetTop) * printer.PrinterDpiY);
+  canvas.translate(ShiftToPrinterX(printer) - printer.PrinterOffsetLeft * printer.PrinterDpiX,
+                   ShiftToPrinterY(printer) - printer.PrinterOffsetTop * printer.PrinterDpiY);
   if (backSide)
     DrawBlankBack(canvas, paper, layout, currentGrade);
   else

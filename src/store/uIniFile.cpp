@@ -229,6 +229,21 @@ bool TIniFile::ValueExists(const QString &section, const QString &key) const
   return FindKey(section, key) >= 0;
 }
 
+QStringList TIniFile::ReadSection(const QString &section) const
+{
+  QStringList keys;
+  const qsizetype header = FindSection(section);
+  if (header < 0)
+    return keys;
+  const qsizetype end = SectionEnd(header);
+  for (qsizetype i = header + 1; i < end; ++i) {
+    QString name;
+    if (ParseKeyLine(FLines.at(i), name) && !keys.contains(name, Qt::CaseInsensitive))
+      keys << name;
+  }
+  return keys;
+}
+
 void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
   QString flat = value;

@@ -42,6 +42,9 @@ public:
 
   bool SectionExists(const QString &section) const;
   bool ValueExists(const QString &section, const QString &key) const;
+  /// The keys of the section in the order of the file, spelt as there (a
+  /// key that comes twice once); none for a missing section.
+  QStringList ReadSection(const QString &section) const;
 
   /// Line breaks in `value` are written as blanks, so that a value can never
   /// start a new line of the file.

@@ -122,6 +122,7 @@ TSettings ReadSettingsFile()
              defaults.italic());
   }
   settings.AutoCheckUpdate = ini.ReadBool(SettingsSection, QStringLiteral("AutoCheckUpdate"), true);
+  settings.PrinterOffsets.Read(ini);
   return settings;
 }
 
@@ -136,6 +137,7 @@ void WriteSettingsFile(const TSettings &settings)
   for (const int kind : FontKinds)
     WriteFont(ini, FontSectionName(kind), *settings.Fonts.OfKind(kind));
   ini.WriteBool(SettingsSection, QStringLiteral("AutoCheckUpdate"), settings.AutoCheckUpdate);
+  settings.PrinterOffsets.Write(ini);
 
   if (!WriteWholeFile(datName, Crypt(ini.Bytes(), true)))
     throw EAppError(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(datName)));

@@ -3,6 +3,7 @@
 #include "EZCrypt.h"
 #include "uCommonData.h"
 #include "uFonts.h"
+#include "uPrinterOffsets.h"
 
 #include <QDate>
 #include <QString>
@@ -11,8 +12,8 @@ class TIniFile;
 
 /**
  * Everything the program keeps between runs in common.dat beside it: the
- * issue date, the common data, the layout file last used, the five fonts and
- * the automatic update switch.
+ * issue date, the common data, the layout file last used, the five fonts,
+ * the automatic update switch and each printer's offset.
  */
 struct TSettings
 {
@@ -21,6 +22,8 @@ struct TSettings
   QString LastFileName;
   TFontSet Fonts;
   bool AutoCheckUpdate = true;
+  /// A section of its own, which older versions pass over.
+  TPrinterOffsets PrinterOffsets;
 };
 
 /// The key common.dat is scrambled with. Files written with one key read as
@@ -37,9 +40,9 @@ QString SettingsPlainFileName();
 /**
  * Reads common.dat: unscrambles it in memory and reads every value with its
  * default. A missing or unreadable value takes its default (the issue date
- * today, the fonts their kinds' defaults, the update switch on); with no
- * common.dat a plain copy left over by an older version is read instead.
- * Any plain copy is deleted. Throws EAppError "Cannot open file ..." when
+ * today, the fonts their kinds' defaults, the update switch on, no printer
+ * offsets); with no common.dat a plain copy left over by an older version is
+ * read instead. Any plain copy is deleted. Throws EAppError "Cannot open file ..." when
  * common.dat cannot be read.
  */
 TSettings ReadSettingsFile();
