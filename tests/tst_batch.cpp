@@ -162,6 +162,10 @@ private slots:
     QTest::newRow("unknown side") << QStringList{"pdf", c, "-o", "OUT", "--side", "front"} << "невідома сторона";
     QTest::newRow("pupils past the class") << QStringList{"pdf", c, "-o", "OUT", "--pupils", "2-9"} << "лише 4 учнів";
     QTest::newRow("pupils not a list") << QStringList{"pdf", c, "-o", "OUT", "--pupils", "3-1"} << "список учнів";
+    QTest::newRow("offset past 20 mm") << QStringList{"pdf", c, "-o", "OUT", "--printer-offset", "25,0"}
+                                       << "неправильний зсув";
+    QTest::newRow("offset not a number") << QStringList{"pdf", c, "-o", "OUT", "--printer-offset", "x"}
+                                         << "неправильний зсув";
     QTest::newRow("missing layout") << QStringList{"pdf", c, "-o", "OUT", "--layout", "none.blf"} << "макета";
     QTest::newRow("missing back data") << QStringList{"pdf", c, "-o", "OUT", "--back", "none.bdf"}
                                        << "задньої сторінки";
@@ -181,6 +185,29 @@ private slots:
     QVERIFY2(run.Err.startsWith(QStringLiteral("ornavel-batch: ")) && run.Err.contains(says), qPrintable(run.Err));
     QCOMPARE(ReadBytes(out), QByteArray("the old file"));
     QCOMPARE(FDir.Entries(), (QStringList{"out.pdf", "settings"}));
+  }
+
+  // --printer-offset moves every text of the PDF by exactly the shift.
+  void printerOffsetMovesThePdf()
+  {
+    if (!PdfText::ToolsAvailable())
+      QSKIP("pdftotext (poppler-utils) is needed");
+    const QString settings = Settings();
+    const QString plain = FDir.Path(QStringLiteral("plain.pdf"));
+    const QString moved = FDir.Path(QStringLiteral("moved.pdf"));
+    const QStringList common{"pdf", Fixture(QStringLiteral("class9.xlsx")), "--pupils", "1", "--settings", settings};
+    QCOMPARE(RunBatch(common + QStringList{"-o", plain}).ExitCode, 0);
+    QCOMPARE(RunBatch(common + QStringList{"-o", moved, "--printer-offset", "1.5,-0.7"}).ExitCode, 0);
+    QString error;
+    const auto before = PdfText::Pages(plain, error);
+    const auto after = PdfText::Pages(moved, error);
+    QVERIFY2(before && after, qPrintable(error));
+    QList<PdfText::TExpected> expected;
+    for (const PdfText::TWord &word : before->value(0).Words)
+      expected.append({word.Text, PdfText::TAnchor::Left, word.XMin + 1.5, word.YMax - 0.7});
+    QVERIFY(expected.size() > 10);
+    const QStringList problems = PdfText::Mismatches(after->value(0).Words, expected, 0.02);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
   }
 
   void unwritableOutput()

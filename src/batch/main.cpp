@@ -11,11 +11,13 @@
 #include "store/uAppError.h"
 #include "store/uAppPaths.h"
 #include "store/uBackData.h"
+#include "store/uPrinterOffsets.h"
 #include "store/uSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointF>
 #include <QStringList>
 
 #include <cstdio>
@@ -51,6 +53,9 @@ const char *const HelpText = "Використання:\n"
                              "  --layout ФАЙЛ.blf       макет бланка (типово — запам'ятований програмою)\n"
                              "  --back ФАЙЛ.bdf         дані задньої сторінки\n"
                              "  --pupils 1-5,8          лише ці учні (номери в списку, з 1)\n"
+                             "  --printer-offset X,Y    зсунути весь друк на X мм праворуч і Y мм униз (як зсув\n"
+                             "                          принтера в програмі; від'ємні — ліворуч і вгору),\n"
+                             "                          наприклад 1.5,-0.7 або 1,5;-0,7\n"
                              "  --settings ТЕКА         тека з налаштуваннями програми (common.dat) замість\n"
                              "                          налаштувань користувача\n"
                              "\n"
@@ -114,6 +119,7 @@ struct TOptions
   QString Back;
   QString Pupils;
   QString Settings;
+  QPointF Offset;
 };
 
 /// Reads the arguments; an empty string means they are sound.
@@ -153,6 +159,12 @@ QString ParseArguments(const QStringList &args, TOptions &options)
     } else if (arg == QLatin1String("--pupils")) {
       if (!valueOf(i, options.Pupils))
         return QStringLiteral("після --pupils потрібен список, наприклад 1-5,8");
+    } else if (arg == QLatin1String("--printer-offset")) {
+      if (!valueOf(i, value))
+        return QStringLiteral("після --printer-offset потрібен зсув X,Y, наприклад 1.5,-0.7");
+      QString error;
+      if (!ParsePrinterOffset(value, options.Offset, error))
+        return QStringLiteral("неправильний зсув «%1»: %2").arg(value, error);
     } else if (arg == QLatin1String("--settings")) {
       if (!valueOf(i, options.Settings))
         return QStringLiteral("після --settings потрібна тека");
@@ -272,6 +284,7 @@ int Run(const QStringList &args)
   if (pupils.isEmpty())
     return Fail(QStringLiteral("у книзі «%1» немає жодного учня").arg(options.Class));
   TPdfFileDevice device(QFileInfo(options.Output).absoluteFilePath());
+  device.SetShift(options.Offset);
   if (!device.Usable())
     return Fail(QStringLiteral("не вдалося створити файл «%1»: %2").arg(options.Output, device.ErrorString()));
   const TPrintResult result = PrintDocument(device, layout, TClassPages(print, pupils, options.Sides, options.Blank));
