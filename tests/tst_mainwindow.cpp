@@ -175,12 +175,16 @@ private slots:
     // The print submenu and the print buttons' drop-down hold the same.
     for (QMenu *menu : {print, Child<QMenu>(Main(), "PrintMenu")}) {
       const QList<QAction *> items = menu->actions();
-      QCOMPARE(items.size(), 5);
+      QCOMPARE(items.size(), 9);
       QCOMPARE(items.at(0), Child<QAction>(Main(), "acPrint"));
       QCOMPARE(items.at(1), Child<QAction>(Main(), "acSelectPrinter"));
       QVERIFY(items.at(2)->isSeparator());
       QCOMPARE(items.at(3), Child<QAction>(Main(), "acPrintTestPage"));
       QCOMPARE(items.at(4), Child<QAction>(Main(), "acPrinterOffset"));
+      QVERIFY(items.at(5)->isSeparator());
+      QCOMPARE(items.at(6), Child<QAction>(Main(), "acCheckClass"));
+      QCOMPARE(items.at(7), Child<QAction>(Main(), "acSaveClassPdf"));
+      QCOMPARE(items.at(8), Child<QAction>(Main(), "acClearPrintRecord"));
     }
     QCOMPARE(Child<QMenu>(Main(), "PrintMenu")->defaultAction(), Child<QAction>(Main(), "acPrint"));
     QList<QAction *> printTab;
@@ -188,7 +192,8 @@ private slots:
       printTab << button->defaultAction();
     QCOMPARE(printTab,
              (QList<QAction *>{Child<QAction>(Main(), "acPrint"), Child<QAction>(Main(), "acSelectPrinter"),
-                               Child<QAction>(Main(), "acPrintTestPage"), Child<QAction>(Main(), "acPrinterOffset")}));
+                               Child<QAction>(Main(), "acPrintTestPage"), Child<QAction>(Main(), "acPrinterOffset"),
+                               Child<QAction>(Main(), "acCheckClass"), Child<QAction>(Main(), "acSaveClassPdf")}));
     QStringList popup;
     for (QAction *action : Child<QMenu>(Main(), "MainPopupMenu")->actions())
       popup << (action->isSeparator() ? QStringLiteral("-") : action->text());

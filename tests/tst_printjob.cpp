@@ -772,8 +772,19 @@ private slots:
     Child<QListWidget>(Main(), "lbPupils")->setCurrentRow(row);
     Main().lbPupilsClick();
     PrintToFile();
+    // Savchuk has no gender in the workbook: printing asks first, naming it.
+    const bool faulty = printedName == QStringLiteral("Савчук");
+    if (faulty)
+      Dialogs::setNextAnswer(QMessageBox::Yes);
     Child<QAction>(Main(), "acPrint")->trigger();
-    QCOMPARE(Messages(), QStringList());
+    if (faulty) {
+      QCOMPARE(Messages().size(), 1);
+      QVERIFY2(Messages().constFirst().startsWith(QStringLiteral("У додатку «Савчук Денис Андрійович» є помилки")) &&
+                   Messages().constFirst().contains(QStringLiteral("C6: Не вказано стать")),
+               qPrintable(Messages().constFirst()));
+    } else {
+      QCOMPARE(Messages(), QStringList());
+    }
     QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->currentRow(), next);
     // The pupil selected at the press was printed, no other.
     const QStringList words = PrintedWords();

@@ -379,6 +379,7 @@ private slots:
 
   void cleanupTestCase()
   {
+    Dialogs::setOnShown({});
     FMain.reset();
     SetProgramFolderOverride(QString());
     StopCupsd();
@@ -531,6 +532,13 @@ private slots:
   void copiesOnlyForTheChosenJob()
   {
     QVERIFY2(FMain, "runs after twoPressesTwoJobs, on its window");
+    // From here on the same pupils print again and again, and the last one's
+    // workbook row has no gender: "Так" to those questions.
+    Dialogs::setOnShown([](const Dialogs::TShown &shown) {
+      if (shown.Text.startsWith(QStringLiteral("Цей бланк уже надруковано")) ||
+          shown.Text.startsWith(QStringLiteral("У додатку")))
+        Dialogs::setNextAnswer(QMessageBox::Yes);
+    });
     const qsizetype before = SpooledDocuments().size();
     FMain->CurrentPrinter().setCopyCount(3); // as chosen in the dialog
     Dialogs::setNextPrintAccepted(true);
@@ -583,6 +591,7 @@ private slots:
     for (const TLayoutLine *line : main.Layout.Lines())
       linesOnPreview << (main.ImgLineOf(line) ? main.ImgLineOf(line)->geometry() : QRect());
 
+    Dialogs::clearShown();
     const TDialogSeen seen = SetOffsetInDialog(QStringLiteral("1,5"), QStringLiteral("-0,7"));
     QVERIFY(seen.Opened);
     QCOMPARE(seen.Printer, QStringLiteral("Принтер: «blank»"));
@@ -670,6 +679,145 @@ private slots:
     QVERIFY2(pages && pages->size() == 1, qPrintable(error));
     problems = PdfText::Mismatches(pages->constFirst().Words, Moved(FPlainSpread, QPointF()), ShiftTolerance);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+  }
+
+private:
+  /// A fresh window on the same program folder (its default printer, the
+  /// print record kept there), the class imported and the school named.
+  void FreshWindow()
+  {
+    FMain = std::make_unique<TMainF>();
+    FMain->resize(1400, 900);
+    FMain->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FMain.get()));
+    Dialogs::setNextFileName(Fixture(QStringLiteral("class9.xlsx")));
+    Get<QAction>("acImportFromExcel")->trigger();
+    QCOMPARE(Get<QListWidget>("lbPupils")->count(), 4);
+    FMain->CommonData.School1 = QStringLiteral("Загальноосвітня школа №5");
+    FMain->CommonData.School2 = QStringLiteral("м. Житомира");
+    FMain->RedrawContent();
+  }
+
+  void SelectRows(int first, int last)
+  {
+    auto *list = Get<QListWidget>("lbPupils");
+    list->setCurrentRow(first);
+    for (int row = first + 1; row <= last; ++row)
+      list->item(row)->setSelected(true);
+    QCOMPARE(FMain->SelectedRows().size(), last - first + 1);
+  }
+
+  /// Waits until `count` more documents than `before` are spooled whole.
+  QStringList WaitForJobs(qsizetype before, int count)
+  {
+    QElapsedTimer waited;
+    waited.start();
+    QStringList spooled;
+    while (waited.elapsed() < 30000) {
+      spooled = SpooledDocuments();
+      if (spooled.size() >= before + count && ReadFile(spooled.constLast()).trimmed().endsWith("%%EOF"))
+        break;
+      QThread::msleep(5);
+    }
+    return spooled.mid(before);
+  }
+
+  static QString Surname(const QString &document)
+  {
+    QString error;
+    const auto pages = PdfText::Pages(document, error);
+    for (const PdfText::TWord &word : pages.value_or(QList<PdfText::TPage>()).value(0).Words)
+      for (const QString &name : {QStringLiteral("Бондаренко"), QStringLiteral("Мельник"), QStringLiteral("Коваль"),
+                                  QStringLiteral("Савчук")})
+        if (word.Text == name)
+          return name;
+    return QString();
+  }
+
+private slots:
+  // Three pupils selected: one question naming the count, the side and the
+  // printer, then a job of one page each, each with its pupil, and the
+  // print record and the list's marks know them.
+  void selectionPrintsAJobPerPupil()
+  {
+    FreshWindow();
+    Dialogs::setNextAnswer(QMessageBox::Yes);
+    Get<QAction>("acClearPrintRecord")->trigger();
+    Dialogs::clearShown();
+    SelectRows(0, 2);
+    const qsizetype before = SpooledDocuments().size();
+    Dialogs::setNextAnswer(QMessageBox::Yes);
+    Get<QAction>("acPrint")->trigger();
+    QCOMPARE(Messages(), QStringList{QStringLiteral("Надрукувати 3 додатки (розворот з оцінками) на принтері "
+                                                    "«blank»?\r\rКожен додаток друкується окремим завданням на "
+                                                    "окремому бланку.")});
+    const QStringList jobs = WaitForJobs(before, 3);
+    QCOMPARE(jobs.size(), 3);
+    QStringList surnames;
+    for (const QString &job : jobs)
+      surnames << Surname(job);
+    QCOMPARE(surnames, (QStringList{"Бондаренко", "Мельник", "Коваль"}));
+    QCOMPARE(Dialogs::progressSteps().mid(0, 3),
+             (QStringList{QStringLiteral("Друкується 1 із 3: Бондаренко Оксана Петрівна"),
+                          QStringLiteral("Друкується 2 із 3: Мельник Тарас Іванович"),
+                          QStringLiteral("Друкується 3 із 3: Коваль Мар'яна Олегівна")}));
+    auto *list = Get<QListWidget>("lbPupils");
+    for (int row = 0; row < 4; ++row)
+      QCOMPARE(list->item(row)->toolTip().contains(QStringLiteral("Розворот надруковано")), row < 3);
+    QCOMPARE(list->currentRow(), 3);
+    const QByteArray record = ReadFile(FFolder->filePath(QStringLiteral("print_record.json")));
+    QCOMPARE(record.count("\"side\": \"spread\""), 3);
+    QVERIFY2(!record.contains("\"job\": 0"), record.constData());
+  }
+
+  // Stopped between two pupils, and a queue that stops taking jobs in the
+  // middle: the run ends, and says who was printed and who was not.
+  void runStoppedOrRefusedSaysWhoWasPrinted()
+  {
+    QVERIFY2(FMain, "runs after selectionPrintsAJobPerPupil, on its window");
+    SelectRows(0, 1);
+    Dialogs::clearShown();
+    Dialogs::setNextAnswer(QMessageBox::Yes); // print 2
+    Dialogs::setNextAnswer(QMessageBox::Yes); // printed before: again
+    Dialogs::setNextProgressStop(1);
+    qsizetype before = SpooledDocuments().size();
+    Get<QAction>("acPrint")->trigger();
+    QCOMPARE(WaitForJobs(before, 1).size(), 1);
+    QThread::msleep(300);
+    QCOMPARE(SpooledDocuments().size(), before + 1);
+    QCOMPARE(Messages().constLast(), QStringLiteral("Друк зупинено.\r\rНадруковано 1 із 2: Бондаренко Оксана "
+                                                    "Петрівна.\r\rНе надруковано: Мельник Тарас Іванович."));
+
+    SelectRows(0, 2);
+    Dialogs::clearShown();
+    Dialogs::setNextAnswer(QMessageBox::Yes);
+    Dialogs::setNextAnswer(QMessageBox::Yes);
+    Dialogs::setOnProgressStep([this](int done) {
+      if (done == 1)
+        RunCups(QStringLiteral("cupsreject"), {QStringLiteral("blank")});
+    });
+    before = SpooledDocuments().size();
+    Get<QAction>("acPrint")->trigger();
+    Dialogs::setOnProgressStep({});
+    RunCups(QStringLiteral("cupsaccept"), {QStringLiteral("blank")});
+    QCOMPARE(WaitForJobs(before, 1).size(), 1);
+    const QString message = Messages().constLast();
+    QVERIFY2(message.startsWith(QStringLiteral("Принтер \"blank\" не прийняв завдання друку")) &&
+                 message.contains(QStringLiteral("Надруковано 1 із 3: Бондаренко Оксана Петрівна.")) &&
+                 message.endsWith(QStringLiteral("Не надруковано: Мельник Тарас Іванович, Коваль Мар'яна Олегівна.")),
+             qPrintable(message));
+  }
+
+  // What was printed is known after a restart: the marks come back.
+  void recordSurvivesARestart()
+  {
+    FMain.reset();
+    FreshWindow();
+    auto *list = Get<QListWidget>("lbPupils");
+    for (int row = 0; row < 4; ++row) {
+      QCOMPARE(list->item(row)->toolTip().contains(QStringLiteral("Розворот надруковано")), row < 3);
+      QCOMPARE(list->item(row)->toolTip().contains(QStringLiteral("на принтері «blank»")), row < 3);
+    }
   }
 };
 

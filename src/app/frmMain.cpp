@@ -4,6 +4,8 @@
 #include "app/frmBlankSettings.h"
 #include "app/frmPrinterOffset.h"
 #include "app/uAppStart.h"
+#include "app/uClassCheckPanel.h"
+#include "app/uClassPrinting.h"
 #include "app/uIcons.h"
 #include "app/uImgLine.h"
 #include "app/uLayoutLines.h"
@@ -122,6 +124,9 @@ TMainF::TMainF(QWidget *parent) : QMainWindow(parent)
   CreateStatusBar();
 
   FLayoutLines = std::make_unique<TLayoutLines>(Layout, FScreen, PanelPreview);
+  FClass = new TClassPrinting(this);
+  connect(FClass->Panel(), &TClassCheckPanel::problemChosen, this,
+          [this](int pupil, bool backSide) { RunGuarded(this, [=, this] { ShowProblemOf(pupil, backSide); }); });
   connect(FLayoutLines.get(), &TLayoutLines::lineMoved, this, &TMainF::LayoutLineMoved);
   connect(FLayoutLines.get(), &TLayoutLines::moveUndone, this, &TMainF::LayoutMoveUndone);
 
@@ -178,6 +183,9 @@ void TMainF::ConnectActions()
   wire(FActions.acSaveBackData, &TMainF::acSaveBackDataExecute);
   wire(FActions.acPrintTestPage, &TMainF::acPrintTestPageExecute);
   wire(FActions.acPrinterOffset, &TMainF::acPrinterOffsetExecute);
+  wire(FActions.acCheckClass, &TMainF::acCheckClassExecute);
+  wire(FActions.acSaveClassPdf, &TMainF::acSaveClassPdfExecute);
+  wire(FActions.acClearPrintRecord, &TMainF::acClearPrintRecordExecute);
   connect(FActions.acBlankSettings, &QAction::triggered, this,
           [this] { RunGuarded(this, [this] { BlankSettingsF->exec(); }); });
   connect(FActions.acCheckUpdate, &QAction::triggered, this,
@@ -217,6 +225,9 @@ void TMainF::CreatePanels()
   left->setContentsMargins(0, 0, 0, 0);
   lbPupils = new QListWidget(PanelLeft);
   lbPupils->setObjectName(QStringLiteral("lbPupils"));
+  // Several pupils (Shift, Ctrl, Ctrl+A) print in one run.
+  lbPupils->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  lbPupils->setIconSize(QSize(32, 16));
   left->addWidget(lbPupils);
   connect(lbPupils, &QListWidget::currentRowChanged, this, [this] { RunGuarded(this, [this] { lbPupilsClick(); }); });
   row->addWidget(PanelLeft);
@@ -554,6 +565,7 @@ void TMainF::LayoutApplied()
 {
   RedrawBlankImitation();
   RedrawContent();
+  RefreshClassCheck();
   SetWindowTitles(!Layout.LayoutFileName().isEmpty());
   SaveSettings();
 }
@@ -655,6 +667,7 @@ void TMainF::LoadSettings()
   PrinterOffsets = settings.PrinterOffsets;
   ShowPrinterOffset();
   InitLayout();
+  FClass->LoadRecord();
 }
 
 void TMainF::SaveSettings()
@@ -759,6 +772,11 @@ QPrinter &TMainF::CurrentPrinter()
 
 void TMainF::acPrintExecute()
 {
+  const QList<int> rows = SelectedRows();
+  if (rows.size() > 1) {
+    PrintSelection(rows);
+    return;
+  }
   if (!BackSideShown()) {
     const bool noSchool = CurrentGrade == 1 ? CommonData.School1.isEmpty() || CommonData.School2.isEmpty()
                                             : CommonData.School1_11.isEmpty() || CommonData.School2_11.isEmpty();
@@ -770,6 +788,11 @@ void TMainF::acPrintExecute()
       return;
   }
 
+  const int row = lbPupils->currentRow();
+  QList<int> toPrint;
+  if (!BackSideShown() && row >= 0 && !FClass->AskBeforePrinting(Pupils, {row}, false, toPrint))
+    return;
+
   TPrinterDevice device(CurrentPrinter(), PrinterOffsets);
   const TSpreadInput spread = SpreadInput();
   const TBackSideInput back = BackInput();
@@ -777,6 +800,10 @@ void TMainF::acPrintExecute()
   TakeOutcome(result.Outcome);
   if (!result.Printed())
     throw EAppError(result.Message);
+  if (!BackSideShown() && row >= 0) {
+    FClass->Record(Pupils, {row}, {result.JobId}, false, device.QueueName());
+    FClass->MarkList(lbPupils, Pupils);
+  }
 
   if (!BackSideShown() && lbPupils->currentRow() < lbPupils->count() - 1) {
     {
@@ -785,6 +812,58 @@ void TMainF::acPrintExecute()
     }
     lbPupilsClick();
   }
+}
+
+void TMainF::PrintSelection(const QList<int> &rows)
+{
+  const bool back = BackSideShown();
+  TPrinterDevice device(CurrentPrinter(), PrinterOffsets);
+  if (!device.Usable())
+    throw EAppError(QStringLiteral("Не удалось инициализировать структуру TDeviceMode"));
+  if (device.QueueName().isEmpty()) {
+    // Every job would write the same file over again.
+    Dialogs::information(this, QStringLiteral("Додатки кількох учнів у файл не друкуються: кожен наступний "
+                                              "замінив би попередній.\r\rЩоб отримати їх в одному PDF, "
+                                              "скористайтеся «Зберегти клас у PDF...»."));
+    return;
+  }
+  const QString count =
+      Counted(int(rows.size()), QStringLiteral("додаток"), QStringLiteral("додатки"), QStringLiteral("додатків"));
+  if (!Dialogs::askYesNo(this,
+                         QStringLiteral("Надрукувати %1 (%2) на принтері «%3»?\r\rКожен додаток друкується "
+                                        "окремим завданням на окремому бланку.")
+                             .arg(count, back ? QStringLiteral("задня сторона") : QStringLiteral("розворот з оцінками"),
+                                  device.QueueName())))
+    return;
+  const TClassPrint print = ClassPrint();
+  if (!back) {
+    const bool noSchool = CurrentGrade == 1 ? CommonData.School1.isEmpty() || CommonData.School2.isEmpty()
+                                            : CommonData.School1_11.isEmpty() || CommonData.School2_11.isEmpty();
+    if (noSchool &&
+        !Dialogs::askYesNo(this, QStringLiteral("Відсутня назва навчального закладу!\r\rВсе одно роздрукувати?")))
+      return;
+    QList<int> noDpa;
+    for (const int row : rows)
+      if (DpaStateOf(print, Pupils.at(row)) == 1)
+        noDpa << row;
+    if (!noDpa.isEmpty() &&
+        !Dialogs::askYesNo(this, QStringLiteral("Не заповнені поля ДПА у %1: %2.\r\rАби їх заповнити, виділіть "
+                                                "учня і клацніть по додатку.\r\rВсе одно роздрукувати?")
+                                     .arg(Counted(int(noDpa.size()), QStringLiteral("учня"), QStringLiteral("учнів"),
+                                                  QStringLiteral("учнів")),
+                                          TClassPrinting::NameList(Pupils, noDpa))))
+      return;
+  }
+  QList<int> toPrint;
+  if (!FClass->AskBeforePrinting(Pupils, rows, back, toPrint) || toPrint.isEmpty())
+    return;
+
+  const TPupilRunResult run = FClass->PrintRun(device, print, toPrint, back);
+  FClass->MarkList(lbPupils, Pupils);
+  if (!back && !run.Printed.isEmpty() && run.Printed.constLast() + 1 < lbPupils->count()) {
+    lbPupils->setCurrentRow(run.Printed.constLast() + 1);
+  }
+  sStatusBar->showMessage(QStringLiteral("Надруковано %1 із %2").arg(run.Printed.size()).arg(toPrint.size()), 15000);
 }
 
 void TMainF::acSelectPrinterExecute()
@@ -871,6 +950,7 @@ void TMainF::ApplyFont(int kind, const QFont &chosen)
     return;
   }
   RedrawContent();
+  RefreshClassCheck();
   SaveSettings();
 }
 
@@ -998,6 +1078,7 @@ void TMainF::btnOKClick()
     return;
   }
   RedrawContent();
+  RefreshClassCheck();
   SaveSettings();
   ShowHelp(lbPupils->count() > 0 ? QStringList{T2, T3} : QStringList{T1});
   SharedDataPanel->hide();
@@ -1168,8 +1249,11 @@ void TMainF::ImportWorkbook()
       openError = ExcelLastError();
     }
     // Nothing of a refused workbook reaches the window.
-    if (problem == TClassImportProblem::None)
+    if (problem == TClassImportProblem::None) {
+      FClass->ClassImported(fileName, book);
+      FWorkbookPath = fileName;
       ApplyImportedWorkbook(book);
+    }
   }
 
   switch (problem) {
@@ -1238,5 +1322,74 @@ void TMainF::ApplyImportedWorkbook(const TClassWorkbook &book)
 
   FActions.acPrint->setEnabled(true);
   FActions.acSelectPrinter->setEnabled(true);
+  for (QAction *action : {FActions.acCheckClass, FActions.acSaveClassPdf, FActions.acClearPrintRecord})
+    action->setEnabled(true);
   ShowHelp(SchoolNamesFilled() ? QStringList{T2, T3} : QStringList{T2});
+  // What would print wrongly shows at once.
+  FClass->Check(ClassPrint(), &CurrentPrinter(), true);
+  FClass->MarkList(lbPupils, Pupils);
+  sStatusBar->showMessage(QStringLiteral("Перевірка класу: ") + TClassCheckPanel::Summary(FClass->Problems()), 15000);
+}
+
+TClassPrint TMainF::ClassPrint() const
+{
+  TClassPrint print{Layout,
+                    Fonts,
+                    CommonData,
+                    CurrentGrade,
+                    Pupils,
+                    SubjectNames,
+                    DpaSubjectNames,
+                    FMenus.mAllowDopBottomRow->isChecked(),
+                    FMenus.mAllowDopTopRow->isChecked()};
+  print.Back = FFields->BackData();
+  print.IssueDate = IssueDate();
+  print.BackGenderIndex = FFields->GenderIndex();
+  return print;
+}
+
+QList<int> TMainF::SelectedRows() const
+{
+  QList<int> rows;
+  for (const QModelIndex &index : lbPupils->selectionModel()->selectedRows())
+    rows << index.row();
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void TMainF::RefreshClassCheck()
+{
+  if (Pupils.isEmpty())
+    return;
+  FClass->Check(ClassPrint(), FPrinter.get(), false);
+  FClass->MarkList(lbPupils, Pupils);
+}
+
+void TMainF::ShowProblemOf(int pupil, bool backSide)
+{
+  if (BackSideShown() != backSide)
+    FActions.acSideSwitch->trigger();
+  if (pupil >= 0 && pupil < lbPupils->count())
+    lbPupils->setCurrentRow(pupil);
+}
+
+void TMainF::acCheckClassExecute()
+{
+  FClass->Check(ClassPrint(), &CurrentPrinter(), true);
+  FClass->MarkList(lbPupils, Pupils);
+  FClass->Panel()->show();
+  FClass->Panel()->raise();
+}
+
+void TMainF::acSaveClassPdfExecute()
+{
+  const QString base = QFileInfo(FWorkbookPath).completeBaseName();
+  const QString folder = QFileInfo(FWorkbookPath).absolutePath();
+  FClass->SaveClassPdf(ClassPrint(), SelectedRows(), QDir(folder).filePath(base + QStringLiteral(" - додатки.pdf")));
+}
+
+void TMainF::acClearPrintRecordExecute()
+{
+  FClass->ClearRecord();
+  FClass->MarkList(lbPupils, Pupils);
 }

@@ -3,6 +3,7 @@
 #include "app/uDialogs.h"
 #include "app/uRibbon.h"
 #include "layout/uLayout.h"
+#include "print/uClassPages.h"
 #include "print/uPrintJob.h"
 #include "pupils/uPupils.h"
 #include "render/MyCanvasUtils.h"
@@ -24,6 +25,7 @@ class QPrinter;
 class QStatusBar;
 class TAboutBox;
 class TBlankSettingsF;
+class TClassPrinting;
 class TImgLine;
 class TLayoutLines;
 class TPreviewFields;
@@ -160,6 +162,13 @@ public:
   /// The status bar names a non-zero offset of the current printer.
   void ShowPrinterOffset();
   void acSaveBlankSettingsExecute();
+  void acCheckClassExecute();
+  void acSaveClassPdfExecute();
+  void acClearPrintRecordExecute();
+  /// The class as it stands, for the class tools and the print of many.
+  TClassPrint ClassPrint() const;
+  /// The rows selected in the pupil list, in order.
+  QList<int> SelectedRows() const;
   void _acHelpExecute();
   void btnShowAboutClick();
   bool FormCloseQuery();
@@ -199,6 +208,12 @@ private:
   /// A layout line was moved or a move undone: the unsaved state and the redraw.
   void LayoutLineMoved();
   void LayoutMoveUndone(bool nothingLeft);
+  /// The class check again, after what it measures changed; the list's marks.
+  void RefreshClassCheck();
+  /// A problem of the class check was chosen: its pupil and side on the preview.
+  void ShowProblemOf(int pupil, bool backSide);
+  /// Prints the selected pupils one job each (with the questions once).
+  void PrintSelection(const QList<int> &rows);
   /// The inputs of the spread of the selected pupil and of the back side.
   TSpreadInput SpreadInput() const;
   TBackSideInput BackInput() const;
@@ -219,6 +234,10 @@ private:
   std::unique_ptr<TLayoutLines> FLayoutLines;
 
   TMainMenus FMenus;
+  /// The class check, the print record, printing many and the class PDF.
+  TClassPrinting *FClass = nullptr;
+  /// The workbook imported last.
+  QString FWorkbookPath;
 
   // Panels
   QWidget *PanelLeft = nullptr;

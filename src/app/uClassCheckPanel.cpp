@@ -6,9 +6,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-/// The Ukrainian form of a count of things: 1 помилка, 2 помилки, 5 помилок.
 QString Counted(int count, const QString &one, const QString &few, const QString &many)
 {
   const int lastTwo = count % 100;
@@ -21,8 +18,6 @@ QString Counted(int count, const QString &one, const QString &few, const QString
     return QStringLiteral("%1 %2").arg(count).arg(few);
   return QStringLiteral("%1 %2").arg(count).arg(many);
 }
-
-} // namespace
 
 TClassCheckPanel::TClassCheckPanel(QWidget *parent) : QDockWidget(QStringLiteral("Перевірка класу"), parent)
 {

@@ -7,6 +7,9 @@
 class QLabel;
 class QTreeWidget;
 
+/// A count with the Ukrainian form of its noun: 1 помилка, 2 помилки, 5 помилок.
+QString Counted(int count, const QString &one, const QString &few, const QString &many);
+
 /**
  * "Перевірка класу": the problems of the class as a list, each naming the
  * pupil, the workbook cell and the problem, errors before warnings of a

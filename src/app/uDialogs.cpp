@@ -34,6 +34,7 @@ struct TScript
   QQueue<int> ProgressStops;
   QQueue<std::optional<TClassPdfChoice>> ClassPdfChoices;
   QStringList ProgressSteps;
+  std::function<void(int)> OnProgressStep;
   QList<Dialogs::TShown> Shown;
   std::function<void(const Dialogs::TShown &)> OnShown;
 };
@@ -260,6 +261,8 @@ public:
   {
     FDone = done;
     Script().ProgressSteps << label;
+    if (Script().OnProgressStep)
+      Script().OnProgressStep(done);
   }
   bool Stopped() override { return FStopAt >= 0 && FDone >= FStopAt; }
 
@@ -431,6 +434,11 @@ void Dialogs::setNextClassPdfChoice(const std::optional<TClassPdfChoice> &choice
 const QStringList &Dialogs::progressSteps()
 {
   return Script().ProgressSteps;
+}
+
+void Dialogs::setOnProgressStep(const std::function<void(int)> &callback)
+{
+  Script().OnProgressStep = callback;
 }
 
 const QList<Dialogs::TShown> &Dialogs::shown()

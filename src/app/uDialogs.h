@@ -126,6 +126,8 @@ public:
   static void setNextClassPdfChoice(const std::optional<TClassPdfChoice> &choice);
   /// The labels of the last progress's steps, in order.
   static const QStringList &progressSteps();
+  /// Called as each step of a scripted progress is reached (tests act between steps).
+  static void setOnProgressStep(const std::function<void(int done)> &callback);
   static const QList<TShown> &shown();
   /// Called as each dialog is (or would be) shown, before its answer.
   static void setOnShown(const std::function<void(const TShown &)> &callback);

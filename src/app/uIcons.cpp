@@ -163,6 +163,21 @@ QIcon RibbonImage(TRibbonImage image)
           }
         },
         true);
+  case TRibbonImage::CheckClass:
+    return SheetIcon([](QPainter &p) {
+      p.setPen(QPen(QColor(0x1E, 0x8A, 0x3C), 2.5));
+      p.drawLine(QPointF(9, 17), QPointF(14, 22));
+      p.drawLine(QPointF(14, 22), QPointF(23, 10));
+    });
+  case TRibbonImage::ClassPdf:
+    return SheetIcon([](QPainter &p) {
+      QFont f(QStringLiteral("Liberation Sans"));
+      f.setBold(true);
+      f.setPixelSize(9);
+      p.setFont(f);
+      p.setPen(QColor(0xB0, 0x20, 0x20));
+      p.drawText(QRect(6, 11, 20, 12), Qt::AlignCenter, QStringLiteral("PDF"));
+    });
   case TRibbonImage::PrinterOffset:
     return SheetIcon(
         [](QPainter &p) {
@@ -174,4 +189,40 @@ QIcon RibbonImage(TRibbonImage image)
         true);
   }
   return QIcon();
+}
+
+QIcon PupilStateIcon(bool error, bool warning, bool spreadPrinted, bool backPrinted)
+{
+  if (!error && !warning && !spreadPrinted && !backPrinted)
+    return QIcon();
+  QPixmap pm(32, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (error) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xC6, 0x28, 0x28));
+    p.drawEllipse(QRectF(1, 1, 14, 14));
+    p.setPen(QPen(Qt::white, 2));
+    p.drawLine(QPointF(8, 4), QPointF(8, 9.5));
+    p.drawPoint(QPointF(8, 12.5));
+  } else if (warning) {
+    QPainterPath triangle;
+    triangle.moveTo(8, 1);
+    triangle.lineTo(15, 15);
+    triangle.lineTo(1, 15);
+    triangle.closeSubpath();
+    p.fillPath(triangle, QColor(0xF2, 0xA9, 0x00));
+    p.setPen(QPen(Qt::black, 1.6));
+    p.drawLine(QPointF(8, 6), QPointF(8, 10.5));
+    p.drawPoint(QPointF(8, 13));
+  }
+  if (spreadPrinted || backPrinted) {
+    p.setPen(QPen(spreadPrinted ? QColor(0x1E, 0x8A, 0x3C) : QColor(0x8F, 0xBF, 0x9C), 2.6, Qt::SolidLine, Qt::RoundCap,
+                  Qt::RoundJoin));
+    p.drawLine(QPointF(19, 8), QPointF(23, 12.5));
+    p.drawLine(QPointF(23, 12.5), QPointF(30, 3));
+  }
+  p.end();
+  return QIcon(pm);
 }

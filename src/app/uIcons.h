@@ -23,8 +23,16 @@ enum class TRibbonImage {
   CheckUpdate,
   About,
   TestPage,
+  CheckClass,
+  ClassPdf,
   PrinterOffset,
 };
 
 /// The picture of an image-list entry (drawn by the program, 32 by 32).
 QIcon RibbonImage(TRibbonImage image);
+
+/// The state of a pupil in the list: a problem found by the class check
+/// (error or warning) on the left, and on the right a check mark once the
+/// spread was printed (a lighter one for the back side alone). Empty when
+/// there is nothing to show.
+QIcon PupilStateIcon(bool error, bool warning, bool spreadPrinted, bool backPrinted);

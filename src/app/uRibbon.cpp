@@ -168,6 +168,21 @@ TMainActions TMainActions::Create(QWidget *owner)
                                  QStringLiteral("Зсунути весь друк на поточному принтері, не змінюючи макет бланку"));
   a.acPrinterOffset->setIcon(RibbonImage(TRibbonImage::PrinterOffset));
 
+  a.acCheckClass = MakeAction(owner, "acCheckClass", QStringLiteral("Перевірити клас"),
+                              QStringLiteral("Перевірити, чи всі додатки класу надрукуються правильно: оцінки, стать, "
+                                             "серія й номер, середній бал, ДПА, тексти, що не вміщуються"),
+                              QKeySequence(QStringLiteral("F7")));
+  a.acCheckClass->setIcon(RibbonImage(TRibbonImage::CheckClass));
+  a.acCheckClass->setEnabled(false);
+  a.acSaveClassPdf = MakeAction(owner, "acSaveClassPdf", QStringLiteral("Зберегти клас у PDF..."),
+                                QStringLiteral("Усі додатки класу (або виділених учнів) в одному PDF: з сірою "
+                                               "імітацією бланка для вичитування або без неї для архіву"));
+  a.acSaveClassPdf->setIcon(RibbonImage(TRibbonImage::ClassPdf));
+  a.acSaveClassPdf->setEnabled(false);
+  a.acClearPrintRecord = MakeAction(owner, "acClearPrintRecord", QStringLiteral("Очистити записи друку класу..."),
+                                    QStringLiteral("Забути, які додатки цього класу вже надруковано"));
+  a.acClearPrintRecord->setEnabled(false);
+
   // Shortcuts work wherever the focus is in the window.
   owner->addActions(a.All());
   return a;
@@ -193,7 +208,10 @@ QList<QAction *> TMainActions::All() const
           acOpenBackData,
           acSaveBackData,
           acPrintTestPage,
-          acPrinterOffset};
+          acPrinterOffset,
+          acCheckClass,
+          acSaveClassPdf,
+          acClearPrintRecord};
 }
 
 TMainMenus TMainMenus::Create(const TMainActions &a, QWidget *owner)
@@ -214,6 +232,10 @@ TMainMenus TMainMenus::Create(const TMainActions &a, QWidget *owner)
   printSub->addSeparator();
   printSub->addAction(a.acPrintTestPage);
   printSub->addAction(a.acPrinterOffset);
+  printSub->addSeparator();
+  printSub->addAction(a.acCheckClass);
+  printSub->addAction(a.acSaveClassPdf);
+  printSub->addAction(a.acClearPrintRecord);
   m.MainMenu->addSeparator();
   m.MainMenu->addAction(a.acHelp);
 #if ORNAVEL_UPDATE_CHECK
@@ -231,6 +253,10 @@ TMainMenus TMainMenus::Create(const TMainActions &a, QWidget *owner)
   m.PrintMenu->addSeparator();
   m.PrintMenu->addAction(a.acPrintTestPage);
   m.PrintMenu->addAction(a.acPrinterOffset);
+  m.PrintMenu->addSeparator();
+  m.PrintMenu->addAction(a.acCheckClass);
+  m.PrintMenu->addAction(a.acSaveClassPdf);
+  m.PrintMenu->addAction(a.acClearPrintRecord);
   m.PrintMenu->setDefaultAction(a.acPrint);
 
   m.MainPopupMenu = new QMenu(owner);
@@ -348,6 +374,15 @@ TRibbon::TRibbon(const TMainActions &a, QMenu *printMenu, QWidget *parent) : QTa
       calibration->addWidget(button);
     }
     row->addLayout(calibration);
+    row->addWidget(Divider(print));
+    auto *classTools = new QVBoxLayout;
+    classTools->setSpacing(2);
+    for (QAction *action : {a.acCheckClass, a.acSaveClassPdf}) {
+      QToolButton *button = SmallButton(action, print);
+      button->setMinimumWidth(1);
+      classTools->addWidget(button);
+    }
+    row->addLayout(classTools);
     row->addStretch(1);
   }
 

@@ -37,6 +37,9 @@ struct TMainActions
   /// The test page and the printer's offset (the print tab and both print menus).
   QAction *acPrintTestPage = nullptr;
   QAction *acPrinterOffset = nullptr;
+  QAction *acCheckClass = nullptr;
+  QAction *acSaveClassPdf = nullptr;
+  QAction *acClearPrintRecord = nullptr;
 
   /// Makes every action as a child of `owner`, which also takes them all so
   /// that their shortcuts work wherever the focus is in it.

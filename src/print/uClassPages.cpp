@@ -2,6 +2,7 @@
 
 #include "layout/uLayout.h"
 #include "render/uBlankImitation.h"
+#include "render/uMeasuringDevice.h"
 
 #include <QCryptographicHash>
 #include <QPainter>
@@ -34,6 +35,13 @@ TSpreadInput SpreadOf(const TClassPrint &print, const TPupil &pupil)
                       print.DpaSubjectNames,
                       print.AllowDopBottomRow,
                       print.AllowDopTopRow};
+}
+
+int DpaStateOf(const TClassPrint &print, const TPupil &pupil)
+{
+  TMeasuringDevice nowhere(300);
+  QPainter canvas(&nowhere);
+  return ComposeSpread(canvas, PrinterDevice(300, 300), SpreadOf(print, pupil)).DpaState;
 }
 
 TBackSideInput BackSideOf(const TClassPrint &print, const TPupil *pupil)

@@ -42,6 +42,10 @@ TRecordedPupil RecordedPupilOf(const TPupil &pupil);
 
 /// The spread of one pupil of the class.
 TSpreadInput SpreadOf(const TClassPrint &print, const TPupil &pupil);
+/// What the pupil's spread would print in its attestation rows (see
+/// TSpreadOutcome::DpaState): composed without drawing.
+int DpaStateOf(const TClassPrint &print, const TPupil &pupil);
+
 /// The back side for one pupil (their gender's endings); `pupil` may be null.
 TBackSideInput BackSideOf(const TClassPrint &print, const TPupil *pupil);
 
