@@ -73,6 +73,7 @@ TSettings FilledSettings()
   settings.Fonts.SubjMark = Font(QStringLiteral("Arial"), 14, false, false);
   settings.Fonts.BackSide = Font(QStringLiteral("Courier New"), 8, true, false);
   settings.AutoCheckUpdate = false;
+  settings.PupilListWidth = 333;
   return settings;
 }
 
@@ -115,6 +116,7 @@ void CompareSettings(const TSettings &actual, const TSettings &expected)
     }
   }
   QCOMPARE(actual.AutoCheckUpdate, expected.AutoCheckUpdate);
+  QCOMPARE(actual.PupilListWidth, expected.PupilListWidth);
 }
 
 /// What a load gives when nothing can be read: the issue date is today's.
@@ -146,6 +148,8 @@ void CompareWithSomeIniText(const TSettings &actual)
   QCOMPARE(actual.Fonts.School.family(), QStringLiteral("Arial"));
   QCOMPARE(actual.Fonts.School.pointSize(), 20);
   QCOMPARE(actual.AutoCheckUpdate, false);
+  // A file of an older version has no list width.
+  QCOMPARE(actual.PupilListWidth, 201);
 }
 
 } // namespace
@@ -283,7 +287,8 @@ private slots:
                                                            "Bold=1\r\n"
                                                            "Italic=1\r\n"
                                                            "[Settings]\r\n"
-                                                           "AutoCheckUpdate=0\r\n"));
+                                                           "AutoCheckUpdate=0\r\n"
+                                                           "PupilListWidth=201\r\n"));
     const QByteArray scrambled = ReadBytes(DatPath());
     QCOMPARE(scrambled.size(), expected.size());
     QVERIFY(scrambled != expected);
@@ -498,6 +503,25 @@ private slots:
     QCOMPARE(loaded.Fonts.SeriaNumb.pointSize(), 11);
     QCOMPARE(loaded.Fonts.SeriaNumb.bold(), false);
     QCOMPARE(loaded.AutoCheckUpdate, true);
+  }
+
+  void pupilListWidth_data()
+  {
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<int>("width");
+    QTest::newRow("no key") << QByteArray("AutoCheckUpdate=0\r\n") << 201;
+    QTest::newRow("a width") << QByteArray("PupilListWidth=420\r\n") << 420;
+    QTest::newRow("zero") << QByteArray("PupilListWidth=0\r\n") << 201;
+    QTest::newRow("negative") << QByteArray("PupilListWidth=-40\r\n") << 201;
+    QTest::newRow("not a number") << QByteArray("PupilListWidth=wide\r\n") << 201;
+  }
+
+  void pupilListWidth()
+  {
+    QFETCH(QByteArray, settings);
+    QFETCH(int, width);
+    WriteBytes(PlainPath(), "[Settings]\r\n" + settings);
+    QCOMPARE(ReadSettingsFile().PupilListWidth, width);
   }
 
   void issueDateInAnotherFormat_data()

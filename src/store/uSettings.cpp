@@ -122,6 +122,9 @@ TSettings ReadSettingsFile()
              defaults.italic());
   }
   settings.AutoCheckUpdate = ini.ReadBool(SettingsSection, QStringLiteral("AutoCheckUpdate"), true);
+  const int listWidth =
+      ini.ReadInteger(SettingsSection, QStringLiteral("PupilListWidth"), TSettings::DefaultPupilListWidth);
+  settings.PupilListWidth = listWidth > 0 ? listWidth : TSettings::DefaultPupilListWidth;
   return settings;
 }
 
@@ -136,6 +139,7 @@ void WriteSettingsFile(const TSettings &settings)
   for (const int kind : FontKinds)
     WriteFont(ini, FontSectionName(kind), *settings.Fonts.OfKind(kind));
   ini.WriteBool(SettingsSection, QStringLiteral("AutoCheckUpdate"), settings.AutoCheckUpdate);
+  ini.WriteInteger(SettingsSection, QStringLiteral("PupilListWidth"), settings.PupilListWidth);
 
   if (!WriteWholeFile(datName, Crypt(ini.Bytes(), true)))
     throw EAppError(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(datName)));

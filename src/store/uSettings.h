@@ -11,8 +11,8 @@ class TIniFile;
 
 /**
  * Everything the program keeps between runs in common.dat beside it: the
- * issue date, the common data, the layout file last used, the five fonts and
- * the automatic update switch.
+ * issue date, the common data, the layout file last used, the five fonts,
+ * the automatic update switch and the width of the pupil list.
  */
 struct TSettings
 {
@@ -21,6 +21,10 @@ struct TSettings
   QString LastFileName;
   TFontSet Fonts;
   bool AutoCheckUpdate = true;
+  /// The pupil list's width in pixels, as the user left it.
+  int PupilListWidth = DefaultPupilListWidth;
+
+  static constexpr int DefaultPupilListWidth = 201;
 };
 
 /// The key common.dat is scrambled with. Files written with one key read as
@@ -37,7 +41,8 @@ QString SettingsPlainFileName();
 /**
  * Reads common.dat: unscrambles it in memory and reads every value with its
  * default. A missing or unreadable value takes its default (the issue date
- * today, the fonts their kinds' defaults, the update switch on); with no
+ * today, the fonts their kinds' defaults, the update switch on, the list's
+ * width 201 also when it is not positive); with no
  * common.dat a plain copy left over by an older version is read instead.
  * Any plain copy is deleted. Throws EAppError "Cannot open file ..." when
  * common.dat cannot be read.
