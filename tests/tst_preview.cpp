@@ -2,6 +2,7 @@
 // zoom by the wheel, the in-place fields, the clicks on the content image
 // and the visibility of the layout lines.
 
+#include "app/frmBlankSettings.h"
 #include "app/frmMain.h"
 #include "app/uPreviewImage.h"
 #include "app/uSkin.h"
@@ -93,8 +94,8 @@ private:
                                                     .arg(room.width())
                                                     .arg(room.height())));
     QVERIFY(qAbs(Main().Screen().ZoomFactor - (Main().ZoomMax - Main().ZoomSteps * 0.05)) < 1e-9);
-    QCOMPARE(preview.width(), RoundHalfEven(210 * Main().Screen().ScreenScaleX));
-    QCOMPARE(preview.height(), RoundHalfEven(148 * Main().Screen().ScreenScaleY));
+    QCOMPARE(preview.width(), RoundHalfEven(Main().Layout.PageWidth() * Main().Screen().ScreenScaleX));
+    QCOMPARE(preview.height(), RoundHalfEven(Main().Layout.PageHeight() * Main().Screen().ScreenScaleY));
   }
 
   void Import(const QString &file)
@@ -199,6 +200,35 @@ private slots:
       Wheel(Child<TPreviewImage>(Main(), "ImgPreview"), 120);
       QVERIFY(qAbs(Main().Screen().ZoomFactor - (zoom + 0.05)) < 1e-9);
     }
+  }
+
+  void refitForAnotherPageSize_data()
+  {
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<bool>("grows");
+    QTest::newRow("larger page") << "297"
+                                 << "210" << false;
+    QTest::newRow("smaller page") << "148"
+                                  << "105" << true;
+  }
+
+  void refitForAnotherPageSize()
+  {
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(bool, grows);
+    Start(QSize(1700, 900));
+    const double fitBefore = Main().ZoomMax;
+    Main().Layout.SetFieldText(QStringLiteral("edPageWidth"), width);
+    Main().Layout.SetFieldText(QStringLiteral("edPageHeight"), height);
+    Main().Layout.DialogToLayout();
+    // As the layout dialog tells the window when it applies a layout.
+    QEvent applied(TBlankSettingsF::WM_LAYOUT_APPLIED);
+    QApplication::sendEvent(&Main(), &applied);
+    QVERIFY2(grows ? Main().ZoomMax > fitBefore : Main().ZoomMax < fitBefore,
+             qPrintable(QStringLiteral("%1 -> %2").arg(fitBefore).arg(Main().ZoomMax)));
+    CheckPreviewAtItsZoom();
   }
 
   void wheelZoomFromTheFittedZoom()
