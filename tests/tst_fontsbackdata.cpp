@@ -100,6 +100,24 @@ private slots:
     QVERIFY(saved.Fonts.FIO.italic());
   }
 
+  void fontDialogLeavesTheNameInSight()
+  {
+    Dialogs::setNextFont(std::nullopt);
+    Main().EditFont(fkFIO);
+    QCOMPARE(Dialogs::shown().last().Kind, QStringLiteral("font"));
+    const QRect keepClear = Dialogs::shown().last().KeepClear;
+    // The name's line, end to end, on the screen.
+    QWidget *preview = Child<QWidget>(Main(), "PanelPreview");
+    const TLayoutLine *name = Main().Layout.Line(TLayoutItem::Fio1Line);
+    const int y = MmToScreenY(Main().Screen(), name->Y());
+    const QPoint start = preview->mapToGlobal(QPoint(MmToScreenX(Main().Screen(), name->X()), y));
+    const QPoint end = preview->mapToGlobal(QPoint(MmToScreenX(Main().Screen(), name->X() + name->L()) - 1, y));
+    QVERIFY(keepClear.contains(start));
+    QVERIFY(keepClear.contains(end));
+    // The right page is free for the dialog.
+    QVERIFY(keepClear.right() < preview->mapToGlobal(QPoint(preview->width() * 3 / 4, 0)).x());
+  }
+
   void applyThenCancelKeepsTheAppliedFont()
   {
     Child<QAction>(Main(), "acSideSwitch")->trigger();

@@ -8,6 +8,7 @@
 #include "app/uSkin.h"
 #include "app/uTitledMenu.h"
 #include "store/uAppPaths.h"
+#include "store/uSettings.h"
 #include "web/CommonNetUtils.h"
 
 #include "TestSupport.h"
@@ -17,12 +18,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -42,6 +47,29 @@ QString Fixture(const QString &name)
 QImage IconImage(const QIcon &icon)
 {
   return icon.pixmap(32, 32).toImage();
+}
+
+/// How many dark pixels (text, lines) a rectangle of an image holds.
+int InkIn(const QImage &image, const QRect &rect)
+{
+  int ink = 0;
+  for (int y = rect.top(); y <= rect.bottom(); ++y)
+    for (int x = rect.left(); x <= rect.right(); ++x)
+      ink += qGray(image.pixel(x, y)) < 128;
+  return ink;
+}
+
+/// Drags a splitter's handle sideways by `dx` as the mouse would.
+void DragHandle(QSplitter *splitter, int dx)
+{
+  QWidget *handle = splitter->handle(1);
+  const QPoint from(handle->width() / 2, handle->height() / 2);
+  const QPoint to = from + QPoint(dx, 0);
+  QTest::mousePress(handle, Qt::LeftButton, {}, from);
+  QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(handle->mapToGlobal(to)), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(handle, &move);
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
 }
 
 } // namespace
@@ -265,6 +293,56 @@ private slots:
     QCOMPARE(action->isChecked(), checked);
   }
 
+  void ribbonShowsCaptionsWhole_data()
+  {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("acSharedData") << "acSharedData" << QStringLiteral("Спільні дані...");
+    QTest::newRow("acOpenTemplate") << "acOpenTemplate" << QStringLiteral("Відкрити шаблон Excel...");
+    QTest::newRow("acImportFromExcel") << "acImportFromExcel" << QStringLiteral("Імпорт з MS Excel...");
+    QTest::newRow("acOpenBackData") << "acOpenBackData" << QStringLiteral("Відкрити дані задньої сторінки...");
+    QTest::newRow("acBlankSettings") << "acBlankSettings" << QStringLiteral("Налаштувати макет бланку...");
+    QTest::newRow("acFonts") << "acFonts" << QStringLiteral("Шрифти...");
+    QTest::newRow("acSelectPrinter") << "acSelectPrinter" << QStringLiteral("Друк із вибором принтера...");
+    QTest::newRow("acHelp") << "acHelp" << QStringLiteral("Допомога...");
+    QTest::newRow("acShowAbout") << "acShowAbout" << QStringLiteral("Про програму...");
+  }
+
+  void ribbonShowsCaptionsWhole()
+  {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    auto *action = Main().findChild<QAction *>(name);
+    QVERIFY2(action, qPrintable(name));
+    QList<QToolButton *> buttons;
+    for (QToolButton *button : Child<QTabWidget>(Main(), "sPageControl1")->findChildren<QToolButton *>())
+      if (button->defaultAction() == action)
+        buttons << button;
+    QVERIFY(!buttons.isEmpty());
+    for (QToolButton *button : buttons)
+      QCOMPARE(button->text(), caption);
+    // A change of the action's state sets the buttons' texts again.
+    action->setEnabled(!action->isEnabled());
+    action->setEnabled(!action->isEnabled());
+    for (QToolButton *button : buttons)
+      QCOMPARE(button->text(), caption);
+  }
+
+  void printMenuDefaultItemInBold()
+  {
+    auto *menu = Child<QMenu>(Main(), "PrintMenu");
+    QAction *print = Child<QAction>(Main(), "acPrint");
+    print->setEnabled(true);
+    menu->adjustSize();
+    const QRect item = menu->actionGeometry(print);
+    const int bold = InkIn(menu->grab().toImage(), item);
+    menu->setDefaultAction(nullptr);
+    menu->adjustSize();
+    const int regular = InkIn(menu->grab().toImage(), menu->actionGeometry(print));
+    menu->setDefaultAction(print);
+    QVERIFY2(regular > 0 && bold > regular * 1.15, qPrintable(QStringLiteral("%1 / %2").arg(bold).arg(regular)));
+  }
+
   void gradeToggleTwiceReturns()
   {
     Child<QAction>(Main(), "acSetClass")->trigger();
@@ -360,8 +438,12 @@ private slots:
     const int helpLeft = Child<QWidget>(Main(), "PanelRight")->mapTo(&Main(), QPoint(0, 0)).x();
     QVERIFY2(previewRight < helpLeft, qPrintable(QStringLiteral("%1 >= %2").arg(previewRight).arg(helpLeft)));
     QCOMPARE(Child<QWidget>(Main(), "PanelPreview")->mapTo(&Main(), QPoint(0, 0)).x(), 208);
+    const int previewBottom = Child<QWidget>(Main(), "PanelPreview")
+                                  ->mapTo(&Main(), QPoint(0, Child<QWidget>(Main(), "PanelPreview")->height()))
+                                  .y();
+    QVERIFY(previewBottom < Child<QStatusBar>(Main(), "sStatusBar")->y());
     QCOMPARE(Main().Screen().ZoomFactor, Main().ZoomMax);
-    QVERIFY(Main().Screen().ZoomFactor >= 0.15 && Main().Screen().ZoomFactor <= 1.0);
+    QVERIFY(Main().Screen().ZoomFactor >= 0.15 && Main().Screen().ZoomFactor <= 3.0);
     // The panel keeps the blank's proportions.
     QCOMPARE(Child<QWidget>(Main(), "PanelPreview")->width(), RoundHalfEven(210 * Main().Screen().ScreenScaleX));
     QCOMPARE(Child<QWidget>(Main(), "PanelPreview")->height(), RoundHalfEven(148 * Main().Screen().ScreenScaleY));
@@ -375,6 +457,36 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(&narrow));
     QVERIFY(narrow.ZoomMax >= 0.15 - 1e-9);
     QVERIFY(narrow.ZoomMax < 0.2);
+  }
+
+  void pupilListWidthKeptForTheNextRun_data()
+  {
+    QTest::addColumn<int>("drag");
+    QTest::newRow("widened") << 150;
+    QTest::newRow("narrowed") << -60;
+    QTest::newRow("left as it was") << 0;
+  }
+
+  void pupilListWidthKeptForTheNextRun()
+  {
+    QFETCH(int, drag);
+    QCOMPARE(Child<QWidget>(Main(), "PanelLeft")->width(), 201);
+    const double zoomBefore = Main().ZoomMax;
+    if (drag != 0)
+      DragHandle(Child<QSplitter>(Main(), "ListSplitter"), drag);
+    const int width = Child<QWidget>(Main(), "PanelLeft")->width();
+    QCOMPARE(width, 201 + drag);
+    // The preview follows the list, and shrinks only for a wider one.
+    QCOMPARE(Child<QWidget>(Main(), "PanelPreview")->mapTo(&Main(), QPoint(0, 0)).x(), width + 7);
+    QVERIFY(drag > 0 ? Main().ZoomMax <= zoomBefore : Main().ZoomMax >= zoomBefore);
+    QVERIFY(Main().close());
+    QCOMPARE(QFileInfo::exists(SettingsFileName()), drag != 0);
+
+    FMain = std::make_unique<TMainF>();
+    FMain->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(FMain.get()));
+    QCOMPARE(Child<QWidget>(Main(), "PanelLeft")->width(), width);
+    QCOMPARE(Child<QWidget>(Main(), "PanelPreview")->mapTo(&Main(), QPoint(0, 0)).x(), width + 7);
   }
 
   void importCancelChangesNothing()
@@ -409,8 +521,13 @@ private slots:
     QCOMPARE(Main().CurrentGrade, grade);
     QCOMPARE(Child<QAction>(Main(), "acSetClass")->data().toInt(), grade == 1 ? 9 : 11);
     QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->count(), Main().Pupils.size());
-    for (int i = 0; i < Main().Pupils.size(); ++i)
+    for (int i = 0; i < Main().Pupils.size(); ++i) {
       QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->item(i)->text(), Main().Pupils.at(i).FIO);
+      // A name the list cuts is read whole in the item's hint, above what
+      // the class check and the print record have to say.
+      QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->item(i)->toolTip().section(QLatin1Char('\n'), 0, 0),
+               Main().Pupils.at(i).FIO);
+    }
     QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->currentRow(), Main().Pupils.isEmpty() ? -1 : 0);
     QVERIFY(Child<QAction>(Main(), "acPrint")->isEnabled());
     QVERIFY(Child<QAction>(Main(), "acSelectPrinter")->isEnabled());
@@ -528,12 +645,15 @@ private slots:
 
   void templateOpening()
   {
-    // No template in the program's folder.
+    // No template in the program's folder: the message says where it belongs.
+    const QString path = ProgramFile(TemplateFileName());
     Child<QAction>(Main(), "acOpenTemplate")->trigger();
-    QCOMPARE(Messages(), QStringList{QStringLiteral("Файл шаблону не знайдений!")});
+    QCOMPARE(Messages().size(), 1);
+    QVERIFY2(Messages().constFirst().startsWith(QStringLiteral("Файл шаблону не знайдений!\r")),
+             qPrintable(Messages().constFirst()));
+    QVERIFY2(Messages().constFirst().contains(QDir::toNativeSeparators(path)), qPrintable(Messages().constFirst()));
     QVERIFY(FOpened.isEmpty());
 
-    const QString path = ProgramFile(TemplateFileName());
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
@@ -551,7 +671,11 @@ private slots:
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     Child<QAction>(Main(), "acOpenTemplate")->trigger();
-    QCOMPARE(Messages(), QStringList{QStringLiteral("Не вдалося відкрити шаблон!")});
+    QCOMPARE(Messages().size(), 1);
+    QVERIFY2(Messages().constFirst().startsWith(QStringLiteral("Не вдалося відкрити шаблон!\r")),
+             qPrintable(Messages().constFirst()));
+    QVERIFY2(Messages().constFirst().contains(QDir::toNativeSeparators(ProgramFile(TemplateFileName()))),
+             qPrintable(Messages().constFirst()));
     QCOMPARE(Dialogs::shown().last().MessageIcon, Dialogs::Icon::Error);
   }
 

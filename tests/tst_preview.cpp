@@ -1,6 +1,8 @@
-// The preview of the main window: zoom by the wheel, the in-place fields,
-// the clicks on the content image and the visibility of the layout lines.
+// The preview of the main window: its fit to the room the window leaves it,
+// zoom by the wheel, the in-place fields, the clicks on the content image
+// and the visibility of the layout lines.
 
+#include "app/frmBlankSettings.h"
 #include "app/frmMain.h"
 #include "app/uPreviewImage.h"
 #include "app/uSkin.h"
@@ -15,6 +17,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -59,6 +64,40 @@ private:
     QVERIFY(QTest::qWaitForWindowExposed(FMain.get()));
   }
 
+  /// A widget's rectangle in the window's coordinates.
+  QRect InWindow(const QWidget *widget) { return QRect(widget->mapTo(&Main(), QPoint(0, 0)), widget->size()); }
+
+  /// The preview's room: right of the pupil list, left of the help panel,
+  /// below the ribbon and above the status bar.
+  QRect PreviewRoom()
+  {
+    const QRect list = InWindow(Child<QWidget>(Main(), "PanelLeft"));
+    const QRect ribbon = InWindow(Child<QWidget>(Main(), "sPageControl1"));
+    const QRect help = InWindow(Child<QWidget>(Main(), "PanelRight"));
+    const QRect status = InWindow(Child<QStatusBar>(Main(), "sStatusBar"));
+    return QRect(QPoint(list.right() + 1, ribbon.bottom() + 1), QPoint(help.left() - 1, status.top() - 1));
+  }
+
+  /// Checks that the preview lies in its room at the zoom the wheel's steps
+  /// give below the fitted one, and has the page's size at that zoom.
+  void CheckPreviewAtItsZoom()
+  {
+    const QRect preview = InWindow(Child<QWidget>(Main(), "PanelPreview"));
+    const QRect room = PreviewRoom();
+    QVERIFY2(room.contains(preview), qPrintable(QStringLiteral("preview %1,%2 %3x%4 outside %5,%6 %7x%8")
+                                                    .arg(preview.x())
+                                                    .arg(preview.y())
+                                                    .arg(preview.width())
+                                                    .arg(preview.height())
+                                                    .arg(room.x())
+                                                    .arg(room.y())
+                                                    .arg(room.width())
+                                                    .arg(room.height())));
+    QVERIFY(qAbs(Main().Screen().ZoomFactor - (Main().ZoomMax - Main().ZoomSteps * 0.05)) < 1e-9);
+    QCOMPARE(preview.width(), RoundHalfEven(Main().Layout.PageWidth() * Main().Screen().ScreenScaleX));
+    QCOMPARE(preview.height(), RoundHalfEven(Main().Layout.PageHeight() * Main().Screen().ScreenScaleY));
+  }
+
   void Import(const QString &file)
   {
     Dialogs::setNextFileName(Fixture(file));
@@ -90,19 +129,122 @@ private slots:
     SetProgramFolderOverride(QString());
   }
 
+  void maximizedFullHdUsesTheWindow()
+  {
+    FMain = std::make_unique<TMainF>();
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    if (screen.width() >= 1900 && screen.height() >= 1000) {
+      FMain->showMaximized();
+    } else {
+      // A platform with a smaller screen: a window of that size instead.
+      FMain->resize(1920, 1080);
+      FMain->show();
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(FMain.get()));
+    QTRY_VERIFY(Main().width() >= 1900 && Main().height() >= 1000);
+    QTRY_VERIFY2(Main().ZoomMax > 1.0, qPrintable(QString::number(Main().ZoomMax)));
+    QCOMPARE(Main().ZoomSteps, 0);
+    CheckPreviewAtItsZoom();
+    // One side of the page fills its room but for less than a step.
+    const QRect preview = InWindow(Child<QWidget>(Main(), "PanelPreview"));
+    const QRect room = PreviewRoom();
+    QVERIFY2(preview.width() >= 0.9 * room.width() || preview.height() >= 0.9 * room.height(),
+             qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                            .arg(preview.width())
+                            .arg(preview.height())
+                            .arg(room.width())
+                            .arg(room.height())));
+  }
+
+  void refitWhenTheRoomChanges_data()
+  {
+    QTest::addColumn<QSize>("from");
+    QTest::addColumn<QSize>("to");
+    QTest::addColumn<int>("listWidth");
+    QTest::addColumn<int>("stepsDown");
+    QTest::addColumn<bool>("grows");
+    QTest::newRow("window widened") << QSize(1200, 800) << QSize(1700, 1000) << 0 << 0 << true;
+    QTest::newRow("window narrowed") << QSize(1700, 1000) << QSize(1100, 700) << 0 << 0 << false;
+    QTest::newRow("list widened") << QSize(1700, 900) << QSize() << 450 << 0 << false;
+    QTest::newRow("two steps down kept, window narrowed") << QSize(1700, 1000) << QSize(1200, 800) << 0 << 2 << false;
+    QTest::newRow("two steps down kept, window widened") << QSize(1200, 800) << QSize(1700, 1000) << 0 << 2 << true;
+    QTest::newRow("at the smallest zoom, window narrowed")
+        << QSize(1700, 1000) << QSize(1000, 700) << 0 << 100 << false;
+  }
+
+  void refitWhenTheRoomChanges()
+  {
+    QFETCH(QSize, from);
+    QFETCH(QSize, to);
+    QFETCH(int, listWidth);
+    QFETCH(int, stepsDown);
+    QFETCH(bool, grows);
+    Start(from);
+    for (int i = 0; i < stepsDown; ++i)
+      Wheel(Child<TPreviewImage>(Main(), "ImgPreview"), -120);
+    const double fitBefore = Main().ZoomMax;
+    const int stepsBefore = Main().ZoomSteps;
+    QCOMPARE(stepsBefore, qMin(stepsDown, qRound(fitBefore / 0.05) - 3));
+
+    if (listWidth > 0)
+      Child<QSplitter>(Main(), "ListSplitter")->setSizes({listWidth, from.width()});
+    else
+      Main().resize(to);
+    QTRY_VERIFY2(grows ? Main().ZoomMax > fitBefore : Main().ZoomMax < fitBefore,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(fitBefore).arg(Main().ZoomMax)));
+    // The wheel's steps stay below the new fit, down to the smallest zoom.
+    QCOMPARE(Main().ZoomSteps, qMin(stepsBefore, qRound(Main().ZoomMax / 0.05) - 3));
+    CheckPreviewAtItsZoom();
+    if (Main().ZoomSteps > 0) {
+      const double zoom = Main().Screen().ZoomFactor;
+      Wheel(Child<TPreviewImage>(Main(), "ImgPreview"), 120);
+      QVERIFY(qAbs(Main().Screen().ZoomFactor - (zoom + 0.05)) < 1e-9);
+    }
+  }
+
+  void refitForAnotherPageSize_data()
+  {
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<bool>("grows");
+    QTest::newRow("larger page") << "297"
+                                 << "210" << false;
+    QTest::newRow("smaller page") << "148"
+                                  << "105" << true;
+  }
+
+  void refitForAnotherPageSize()
+  {
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(bool, grows);
+    Start(QSize(1700, 900));
+    const double fitBefore = Main().ZoomMax;
+    Main().Layout.SetFieldText(QStringLiteral("edPageWidth"), width);
+    Main().Layout.SetFieldText(QStringLiteral("edPageHeight"), height);
+    Main().Layout.DialogToLayout();
+    // As the layout dialog tells the window when it applies a layout.
+    QEvent applied(TBlankSettingsF::WM_LAYOUT_APPLIED);
+    QApplication::sendEvent(&Main(), &applied);
+    QVERIFY2(grows ? Main().ZoomMax > fitBefore : Main().ZoomMax < fitBefore,
+             qPrintable(QStringLiteral("%1 -> %2").arg(fitBefore).arg(Main().ZoomMax)));
+    CheckPreviewAtItsZoom();
+  }
+
   void wheelZoomFromTheFittedZoom()
   {
-    // Wide enough for the real size: the fitted zoom is 1.0.
+    // Room for more than the real size: the wheel goes no higher than the fit.
     Start(QSize(1700, 900));
-    QCOMPARE(Main().ZoomMax, 1.0);
+    const double fit = Main().ZoomMax;
+    QVERIFY2(fit > 1.0, qPrintable(QString::number(fit)));
     Wheel(Child<TPreviewImage>(Main(), "ImgPreview"), 120);
-    QCOMPARE(Main().Screen().ZoomFactor, 1.0);
+    QCOMPARE(Main().Screen().ZoomFactor, fit);
     Wheel(Child<TPreviewImage>(Main(), "ImgPreview"), -120);
-    QVERIFY(qAbs(Main().Screen().ZoomFactor - 0.95) < 1e-9);
+    QVERIFY(qAbs(Main().Screen().ZoomFactor - (fit - 0.05)) < 1e-9);
     // A turn over the pupil list zooms as well, once.
     Wheel(Child<QListWidget>(Main(), "lbPupils"), 120);
-    QCOMPARE(Main().Screen().ZoomFactor, 1.0);
-    for (int i = 0; i < 17; ++i)
+    QCOMPARE(Main().Screen().ZoomFactor, fit);
+    for (int i = 0; i < qRound(fit / 0.05) - 3; ++i)
       Wheel(Child<TPreviewImage>(Main(), "ImgPreview"), -120);
     QVERIFY(qAbs(Main().Screen().ZoomFactor - 0.15) < 1e-9);
     Wheel(Child<TPreviewImage>(Main(), "ImgPreview"), -120);
@@ -113,7 +255,7 @@ private slots:
   void fieldSizesAtHalfZoom()
   {
     Start(QSize(1700, 900));
-    for (int i = 0; i < 10; ++i)
+    for (int i = qRound(Main().ZoomMax / 0.05); i > 10; --i)
       Wheel(Child<TPreviewImage>(Main(), "ImgPreview"), -120);
     QVERIFY(qAbs(Main().Screen().ZoomFactor - 0.5) < 1e-9);
     QCOMPARE(Child<QPlainTextEdit>(Main(), "mmFacults")->size(), QSize(180, 52));
@@ -291,5 +433,16 @@ private slots:
   }
 };
 
-QTEST_MAIN(TestPreview)
+int main(int argc, char *argv[])
+{
+  // The offscreen platform's own screen is 800 x 800: a full HD one for the
+  // maximized window. Another platform keeps its screens.
+  if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" ORNAVEL_FIXTURES "/screen_1920x1080.json");
+  QApplication app(argc, argv);
+  QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+  TestPreview test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&test, argc, argv);
+}
 #include "tst_preview.moc"

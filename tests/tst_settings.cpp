@@ -76,6 +76,7 @@ TSettings FilledSettings()
   settings.AutoCheckUpdate = false;
   settings.PrinterOffsets.Set(QStringLiteral("blank"), QPointF(1.5, -0.7));
   settings.PrinterOffsets.Set(QStringLiteral("Каб. 12 [2 поверх]"), QPointF(-20, 0.3));
+  settings.PupilListWidth = 333;
   return settings;
 }
 
@@ -121,6 +122,7 @@ void CompareSettings(const TSettings &actual, const TSettings &expected)
   QCOMPARE(actual.PrinterOffsets.Queues(), expected.PrinterOffsets.Queues());
   for (const QString &queue : expected.PrinterOffsets.Queues())
     QCOMPARE(actual.PrinterOffsets.Of(queue), expected.PrinterOffsets.Of(queue));
+  QCOMPARE(actual.PupilListWidth, expected.PupilListWidth);
 }
 
 /// What a load gives when nothing can be read: the issue date is today's.
@@ -154,6 +156,8 @@ void CompareWithSomeIniText(const TSettings &actual)
   QCOMPARE(actual.AutoCheckUpdate, false);
   // A file of a version before the printers' offsets: none.
   QVERIFY(actual.PrinterOffsets.IsEmpty());
+  // A file of an older version has no list width.
+  QCOMPARE(actual.PupilListWidth, 201);
 }
 
 } // namespace
@@ -291,7 +295,8 @@ private slots:
                                                            "Bold=1\r\n"
                                                            "Italic=1\r\n"
                                                            "[Settings]\r\n"
-                                                           "AutoCheckUpdate=0\r\n"));
+                                                           "AutoCheckUpdate=0\r\n"
+                                                           "PupilListWidth=201\r\n"));
     const QByteArray scrambled = ReadBytes(DatPath());
     QCOMPARE(scrambled.size(), expected.size());
     QVERIFY(scrambled != expected);
@@ -568,6 +573,25 @@ private slots:
     QCOMPARE(loaded.Fonts.SeriaNumb.pointSize(), 11);
     QCOMPARE(loaded.Fonts.SeriaNumb.bold(), false);
     QCOMPARE(loaded.AutoCheckUpdate, true);
+  }
+
+  void pupilListWidth_data()
+  {
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<int>("width");
+    QTest::newRow("no key") << QByteArray("AutoCheckUpdate=0\r\n") << 201;
+    QTest::newRow("a width") << QByteArray("PupilListWidth=420\r\n") << 420;
+    QTest::newRow("zero") << QByteArray("PupilListWidth=0\r\n") << 201;
+    QTest::newRow("negative") << QByteArray("PupilListWidth=-40\r\n") << 201;
+    QTest::newRow("not a number") << QByteArray("PupilListWidth=wide\r\n") << 201;
+  }
+
+  void pupilListWidth()
+  {
+    QFETCH(QByteArray, settings);
+    QFETCH(int, width);
+    WriteBytes(PlainPath(), "[Settings]\r\n" + settings);
+    QCOMPARE(ReadSettingsFile().PupilListWidth, width);
   }
 
   void issueDateInAnotherFormat_data()

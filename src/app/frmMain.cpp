@@ -50,6 +50,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -57,6 +58,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 const QString TMainF::T1 = QStringLiteral(
     "Персональну інформацію щодо кожного випускника необхідно спочатку внести до таблиці MS Excel, "
@@ -87,9 +90,27 @@ const QString TMainF::NoQueueForOffsetText =
 
 namespace {
 
-/// The preview's zoom moves in these steps; it never goes below MinZoom.
-constexpr double ZoomStep = 0.05;
-constexpr int MaxZoomStepsDown = 17; // 1.0 - 17 * 0.05 = 0.15
+/// The preview's zoom moves in steps of 0.05, from 3 of them (0.15) to 60 (3.0).
+constexpr int StepsPerUnit = 20;
+constexpr int MinZoomSteps = 3;
+constexpr int MaxZoomSteps = 60;
+
+/// The zoom of a whole number of steps, and back.
+double ZoomOfSteps(int steps)
+{
+  return double(steps) / StepsPerUnit;
+}
+int StepsOfZoom(double zoom)
+{
+  return qRound(zoom * StepsPerUnit);
+}
+
+/// The room kept between the preview and the help panel, the ribbon and the
+/// status bar; the splitter's handle keeps it from the pupil list.
+constexpr int PreviewMargin = 8;
+/// The least the pupil list and the work area are narrowed to.
+constexpr int MinPupilListWidth = 100;
+constexpr int MinWorkWidth = 120;
 
 const QString WorkbookFilter =
     QStringLiteral("Файли MS Excel (*.xls; *.xlsx)|*.xls;*.xlsx|Файли OpenDocument (*.ods)|*.ods");
@@ -100,8 +121,11 @@ TMainF::TMainF(QWidget *parent) : QMainWindow(parent)
 {
   setObjectName(QStringLiteral("MainF"));
   resize(1112, 713);
-  if (const QScreen *screen = QGuiApplication::primaryScreen())
+  if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+    // A screen smaller than the designed size shows the whole window.
+    resize(size().boundedTo(screen->availableGeometry().size()));
     move(screen->availableGeometry().center() - rect().center());
+  }
   FormCreate();
   FActions = TMainActions::Create(this);
   ConnectActions();
@@ -218,9 +242,16 @@ void TMainF::CreatePanels()
   row->setSpacing(0);
   centralWidget()->layout()->addWidget(body);
 
+  ListSplitter = new QSplitter(Qt::Horizontal, body);
+  ListSplitter->setObjectName(QStringLiteral("ListSplitter"));
+  ListSplitter->setChildrenCollapsible(false);
+  // The handle is the gap between the list and the preview.
+  ListSplitter->setHandleWidth(7);
+  row->addWidget(ListSplitter, 1);
+
   PanelLeft = new QWidget(body);
   PanelLeft->setObjectName(QStringLiteral("PanelLeft"));
-  PanelLeft->setFixedWidth(201);
+  PanelLeft->setMinimumWidth(MinPupilListWidth);
   auto *left = new QVBoxLayout(PanelLeft);
   left->setContentsMargins(0, 0, 0, 0);
   lbPupils = new QListWidget(PanelLeft);
@@ -230,11 +261,18 @@ void TMainF::CreatePanels()
   lbPupils->setIconSize(QSize(32, 16));
   left->addWidget(lbPupils);
   connect(lbPupils, &QListWidget::currentRowChanged, this, [this] { RunGuarded(this, [this] { lbPupilsClick(); }); });
-  row->addWidget(PanelLeft);
+  ListSplitter->addWidget(PanelLeft);
 
   PanelWork = new QWidget(body);
   PanelWork->setObjectName(QStringLiteral("PanelWork"));
-  row->addWidget(PanelWork, 1);
+  PanelWork->setMinimumWidth(MinWorkWidth);
+  ListSplitter->addWidget(PanelWork);
+  // A wider or narrower window changes the work area only.
+  ListSplitter->setStretchFactor(0, 0);
+  ListSplitter->setStretchFactor(1, 1);
+  FPupilListWidth = TSettings::DefaultPupilListWidth;
+  ListSplitter->setSizes({FPupilListWidth, width()});
+  connect(ListSplitter, &QSplitter::splitterMoved, this, [this] { FPupilListWidth = PanelLeft->width(); });
 
   PanelPreview = new QWidget(PanelWork);
   PanelPreview->setObjectName(QStringLiteral("PanelPreview"));
@@ -244,7 +282,7 @@ void TMainF::CreatePanels()
   QPalette white = PanelPreview->palette();
   white.setColor(QPalette::Window, Qt::white);
   PanelPreview->setPalette(white);
-  PanelPreview->move(208 - PanelLeft->width(), 8);
+  PanelPreview->move(0, PreviewMargin);
 
   ImgBlank = new TPreviewImage(PanelPreview);
   ImgBlank->setObjectName(QStringLiteral("ImgBlank"));
@@ -335,24 +373,13 @@ void TMainF::FormShow()
   PanelPreview->move(PanelPreview->x(), panelTop);
   SharedDataPanel->move(8, ribbonBottom - centralWidget()->mapTo(this, QPoint(0, 0)).y());
 
-  // Fit the preview left of the help panel. A maximized window may not have
-  // its final size yet (the window manager applies it later, or never): the
-  // preview must fit both the present width and the width being given.
-  auto previewRight = [this] { return PanelPreview->mapTo(this, QPoint(PanelPreview->width(), 0)).x(); };
-  int clientWidth = width();
-  if (isMaximized() && screen()) {
-    const int frame = frameGeometry().width() - geometry().width();
-    clientWidth = qMin(clientWidth, screen()->availableGeometry().width() - frame);
-  }
-  const int helpLeft = clientWidth - PanelRight->width();
-  int stepsDown = 0;
-  SetZoom(1.0);
-  while (previewRight() >= helpLeft && stepsDown < MaxZoomStepsDown) {
-    ++stepsDown;
-    SetZoom(1.0 - stepsDown * ZoomStep);
-  }
-  ZoomMax = FScreen.ZoomFactor;
+  // Fit the preview to the room it has now. A maximized window may not have
+  // its final size yet (the window manager gives it later): the preview is
+  // fitted again whenever its room changes.
+  ZoomMax = FittedZoom();
   ZoomSteps = 0;
+  SetZoom(ZoomMax);
+  FPreviewFitted = true;
 
   ResetPreviewImages();
   SharedDataPanel->ShowFilledExtraFields();
@@ -375,6 +402,32 @@ QSize TMainF::SizePreviewToPage()
   ImgBlank->setGeometry(0, 0, page.width(), page.height());
   ImgPreview->setGeometry(0, 0, page.width(), page.height());
   return page;
+}
+
+double TMainF::FittedZoom() const
+{
+  const QSize room(PanelWork->width() - PanelPreview->x() - PreviewMargin,
+                   PanelWork->height() - PanelPreview->y() - PreviewMargin);
+  int steps = MaxZoomSteps;
+  while (steps > MinZoomSteps) {
+    const QSize page = BlankImageSize(Layout, ScreenDevice(ZoomOfSteps(steps)));
+    if (page.width() <= room.width() && page.height() <= room.height())
+      break;
+    --steps;
+  }
+  return ZoomOfSteps(steps);
+}
+
+void TMainF::RefitPreview()
+{
+  ZoomMax = FittedZoom();
+  const int fit = StepsOfZoom(ZoomMax);
+  const int steps = std::clamp(ZoomSteps, 0, fit - MinZoomSteps);
+  if (fit - steps == StepsOfZoom(FScreen.ZoomFactor)) {
+    ZoomSteps = steps;
+    return;
+  }
+  SetZoomSteps(steps);
 }
 
 void TMainF::SetZoom(double zoom)
@@ -563,6 +616,8 @@ bool TMainF::event(QEvent *event)
 
 void TMainF::LayoutApplied()
 {
+  // The page's size may have changed.
+  RefitPreview();
   RedrawBlankImitation();
   RedrawContent();
   RefreshClassCheck();
@@ -633,7 +688,7 @@ void TMainF::StoreDpaMemo()
 void TMainF::SetZoomSteps(int steps)
 {
   ZoomSteps = steps;
-  SetZoom(ZoomMax - ZoomSteps * ZoomStep);
+  SetZoom(ZoomOfSteps(StepsOfZoom(ZoomMax) - ZoomSteps));
   ResetPreviewImages();
   RedrawContent();
 }
@@ -641,7 +696,7 @@ void TMainF::SetZoomSteps(int steps)
 void TMainF::FormMouseWheelDown()
 {
   // The zoom stops at three steps above nothing.
-  if (3 * ZoomStep >= FScreen.ZoomFactor - 1e-9)
+  if (StepsOfZoom(FScreen.ZoomFactor) <= MinZoomSteps)
     return;
   SetZoomSteps(ZoomSteps + 1);
 }
@@ -666,6 +721,8 @@ void TMainF::LoadSettings()
   }
   PrinterOffsets = settings.PrinterOffsets;
   ShowPrinterOffset();
+  FPupilListWidth = FSavedPupilListWidth = settings.PupilListWidth;
+  ListSplitter->setSizes({FPupilListWidth, ListSplitter->width() - FPupilListWidth});
   InitLayout();
   FClass->LoadRecord();
 }
@@ -679,7 +736,9 @@ void TMainF::SaveSettings()
   settings.Fonts = Fonts;
   settings.AutoCheckUpdate = FRibbon->AutoCheckUpdate()->isChecked();
   settings.PrinterOffsets = PrinterOffsets;
+  settings.PupilListWidth = FPupilListWidth;
   WriteSettingsFile(settings);
+  FSavedPupilListWidth = FPupilListWidth;
 }
 
 namespace {
@@ -928,9 +987,15 @@ void TMainF::EditFont(int kind)
   if (!current)
     return;
   QFont dialogFont = *current;
-  if (Dialogs::executeFont(this, dialogFont, [this, kind](const QFont &applied) {
-        RunGuarded(this, [this, kind, &applied] { ApplyFont(kind, applied); });
-      }))
+  // The dialog leaves the preview's left page, where the name is, in sight.
+  const QRect leftPage(PanelPreview->mapToGlobal(QPoint(0, 0)),
+                       QSize(PanelPreview->width() / 2, PanelPreview->height()));
+  if (Dialogs::executeFont(
+          this, dialogFont,
+          [this, kind](const QFont &applied) {
+            RunGuarded(this, [this, kind, &applied] { ApplyFont(kind, applied); });
+          },
+          leftPage))
     ApplyFont(kind, dialogFont);
 }
 
@@ -1149,12 +1214,15 @@ void TMainF::closeEvent(QCloseEvent *event)
 {
   bool canClose = true;
   RunGuarded(this, [&] { canClose = FormCloseQuery(); });
-  if (canClose) {
-    DropUpdateCheck(this);
-    event->accept();
-  } else {
+  if (!canClose) {
     event->ignore();
+    return;
   }
+  // The list's width is kept for the next run.
+  if (FPupilListWidth != FSavedPupilListWidth)
+    RunGuarded(this, [this] { SaveSettings(); });
+  DropUpdateCheck(this);
+  event->accept();
 }
 
 bool TMainF::eventFilter(QObject *watched, QEvent *event)
@@ -1167,6 +1235,8 @@ bool TMainF::eventFilter(QObject *watched, QEvent *event)
     if (widget && widget->window() == this && widget == focus)
       FLayoutLines->KeyReleased(static_cast<QKeyEvent *>(event));
   }
+  if (watched == PanelWork && event->type() == QEvent::Resize && FPreviewFitted)
+    RunGuarded(this, [this] { RefitPreview(); });
   if (event->type() == QEvent::Wheel && FShown) {
     // The same turn of the wheel travels up from the widget under the mouse
     // to its parents: zoom once, and leave the event to them.
@@ -1191,12 +1261,15 @@ bool TMainF::eventFilter(QObject *watched, QEvent *event)
 void TMainF::btnOpenTemplateClick()
 {
   const QString path = ShippedFile(TemplateFileName());
+  const QString shownPath = QDir::toNativeSeparators(path);
   if (!QFileInfo::exists(path)) {
-    Dialogs::error(this, QStringLiteral("Файл шаблону не знайдений!"));
+    Dialogs::error(this, QStringLiteral("Файл шаблону не знайдений!\r\rШаблон має лежати тут:\r%1").arg(shownPath));
     return;
   }
   if (!OpenUrl(path))
-    throw EAppError(QStringLiteral("Не вдалося відкрити шаблон!"));
+    throw EAppError(QStringLiteral("Не вдалося відкрити шаблон!\r\rФайл шаблону: %1\rВідкрийте його вручну в "
+                                   "MS Excel або LibreOffice Calc.")
+                        .arg(shownPath));
 }
 
 namespace {
@@ -1307,6 +1380,9 @@ void TMainF::ApplyImportedWorkbook(const TClassWorkbook &book)
     for (const TPupil &pupil : Pupils)
       lbPupils->addItem(pupil.FIO);
   }
+  // A name too long for the list is read whole in its hint.
+  for (int row = 0; row < lbPupils->count() && row < Pupils.size(); ++row)
+    lbPupils->item(row)->setToolTip(Pupils.at(row).FIO);
 
   if (book.Overflow) {
     TWaitCursor arrow(Qt::ArrowCursor);

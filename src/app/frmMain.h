@@ -22,6 +22,7 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QPrinter;
+class QSplitter;
 class QStatusBar;
 class TAboutBox;
 class TBlankSettingsF;
@@ -56,7 +57,9 @@ public:
   /// What the last spread composition put into the state final attestation
   /// rows: 0 rows from the workbook, 1 nothing, 2 free lines.
   int DpaState = 0;
-  /// The zoom fitted at start-up; the wheel's steps count down from it.
+  /// The zoom at which the page fits the room left for the preview (fitted
+  /// at start-up and again whenever that room changes); the wheel's steps
+  /// count down from it.
   double ZoomMax = 1.0;
   /// The wheel's steps below ZoomMax: the zoom is ZoomMax - ZoomSteps * ZoomStep.
   int ZoomSteps = 0;
@@ -205,6 +208,12 @@ private:
   QSize SizePreviewToPage();
   void SetZoom(double zoom);
   void SetZoomSteps(int steps);
+  /// The largest zoom, in whole steps, at which the page fits left of the
+  /// help panel, below the ribbon and above the status bar.
+  double FittedZoom() const;
+  /// Fits the preview again to the room it has now: ZoomMax follows, the
+  /// wheel's steps below it stay as far as the smallest zoom allows.
+  void RefitPreview();
   /// A layout line was moved or a move undone: the unsaved state and the redraw.
   void LayoutLineMoved();
   void LayoutMoveUndone(bool nothingLeft);
@@ -240,6 +249,8 @@ private:
   QString FWorkbookPath;
 
   // Panels
+  /// Between the pupil list and the work area: the user widens the list.
+  QSplitter *ListSplitter = nullptr;
   QWidget *PanelLeft = nullptr;
   QListWidget *lbPupils = nullptr;
   QWidget *PanelWork = nullptr;
@@ -270,6 +281,11 @@ private:
   TFileDlg SaveDlg;
 
   bool FShown = false;
+  /// The preview has been fitted once: from then on it follows the room it has.
+  bool FPreviewFitted = false;
+  /// The pupil list's width as the user left it, and as the settings hold it.
+  int FPupilListWidth = 0;
+  int FSavedPupilListWidth = 0;
   bool FImporting = false;
   QString FHelpText;
   std::unique_ptr<QPrinter> FPrinter;

@@ -6,19 +6,26 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QQueue>
 #include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,9 +53,10 @@ TScript &Script()
 }
 
 void Record(const QString &kind, const QString &text, Dialogs::Icon icon = Dialogs::Icon::Information,
-            QMessageBox::StandardButtons buttons = {}, const QString &fileName = QString())
+            QMessageBox::StandardButtons buttons = {}, const QString &fileName = QString(),
+            const QRect &keepClear = QRect())
 {
-  Script().Shown.append({kind, text, icon, buttons, fileName});
+  Script().Shown.append({kind, text, icon, buttons, fileName, keepClear});
   if (Script().OnShown)
     Script().OnShown(Script().Shown.constLast());
 }
@@ -121,6 +129,65 @@ bool RunFileDialog(QWidget *parent, TFileDlg &dlg, bool save)
   return true;
 }
 
+/// Gives the widgets of a print dialog (or of the printer properties dialog
+/// it makes) the texts Qt's Ukrainian translation lacks.
+void TranslatePrintWidgets(QWidget &root)
+{
+  static const struct
+  {
+    const char *Name;
+    const char *Text;
+  } texts[] = {
+      {"duplex", "Двосторонній друк"},     {"noDuplex", "Вимкнено"},
+      {"duplexLong", "По довгій стороні"}, {"duplexShort", "По короткій стороні"},
+      {"cupsPropertiesPage", "Додатково"}, {"conflictsLabel", "Деякі параметри суперечать один одному. Виправте їх."},
+  };
+  const QList<QTabWidget *> tabs = root.findChildren<QTabWidget *>();
+  for (const auto &entry : texts) {
+    QWidget *widget = root.findChild<QWidget *>(QLatin1String(entry.Name));
+    const QString text = QString::fromUtf8(entry.Text);
+    if (auto *group = qobject_cast<QGroupBox *>(widget))
+      group->setTitle(text);
+    else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+      button->setText(text);
+    else if (auto *label = qobject_cast<QLabel *>(widget))
+      label->setText(text);
+    else if (widget)
+      for (QTabWidget *tab : tabs)
+        if (tab->indexOf(widget) >= 0)
+          tab->setTabText(tab->indexOf(widget), text);
+  }
+}
+
+/// Keeps a print dialog as the program wants it: Qt shows the page range
+/// again (with the page set) each time the dialog is shown, as CUPS could
+/// pick the pages, and the reverse order too; none of them applies to a job
+/// here. The printer properties dialog is made when asked for: its texts are
+/// given when it is first polished.
+class TPrintDialogTrim : public QObject
+{
+public:
+  explicit TPrintDialogTrim(QWidget *dialog) : QObject(dialog), FDialog(dialog) {}
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override
+  {
+    if (watched != FDialog)
+      return false;
+    if (event->type() == QEvent::Show)
+      for (const char *name : {"gbPrintRange", "reverse"})
+        if (auto *widget = FDialog->findChild<QWidget *>(QLatin1String(name)))
+          widget->hide();
+    if (event->type() == QEvent::ChildPolished)
+      if (auto *child = qobject_cast<QDialog *>(static_cast<QChildEvent *>(event)->child()))
+        TranslatePrintWidgets(*child);
+    return false;
+  }
+
+private:
+  QWidget *FDialog;
+};
+
 } // namespace
 
 QString DisplayText(const QString &text)
@@ -189,12 +256,70 @@ bool Dialogs::executePrint(QWidget *parent, QPrinter *printer)
   if (Script().Scripted)
     return !Script().PrintAnswers.isEmpty() && Script().PrintAnswers.dequeue();
   QPrintDialog dlg(printer, parent);
+  preparePrintDialog(dlg);
   return dlg.exec() == QDialog::Accepted;
 }
 
-bool Dialogs::executeFont(QWidget *parent, QFont &font, const std::function<void(const QFont &)> &apply)
+void Dialogs::preparePrintDialog(QPrintDialog &dialog)
 {
-  Record(QStringLiteral("font"), font.family());
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+  dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
+  dialog.installEventFilter(new TPrintDialogTrim(&dialog));
+  TranslatePrintWidgets(dialog);
+}
+
+void Dialogs::prepareFontDialog(QFontDialog &dialog)
+{
+  dialog.setOption(QFontDialog::ScalableFonts, true);
+  dialog.setOption(QFontDialog::NonScalableFonts, false);
+  dialog.setOption(QFontDialog::DontUseNativeDialog, true);
+  // Underline, strike-out and colour are not part of a printed font here.
+  for (QCheckBox *effect : dialog.findChildren<QCheckBox *>())
+    if (auto *group = qobject_cast<QGroupBox *>(effect->parentWidget()))
+      group->hide();
+  // The sample: the line in the "Sample" group, tall enough to read a
+  // font of any size the blank takes, in the letters it is printed in.
+  QLineEdit *sample = dialog.findChild<QLineEdit *>(QStringLiteral("qt_fontDialog_sampleEdit"));
+  if (!sample)
+    for (QLineEdit *edit : dialog.findChildren<QLineEdit *>())
+      if (qobject_cast<QGroupBox *>(edit->parentWidget()))
+        sample = edit;
+  if (sample) {
+    sample->setMinimumHeight(5 * dialog.fontMetrics().height());
+    sample->setText(QStringLiteral("Аа Бб Ґґ Єє Її Яя 12"));
+  }
+}
+
+QRect Dialogs::placeBeside(const QSize &size, const QSize &minimum, const QRect &keepClear, const QRect &window,
+                           const QRect &screen)
+{
+  constexpr int gap = 8;
+  const int screenRight = screen.x() + screen.width();
+  const int screenBottom = screen.y() + screen.height();
+  const int y = std::clamp(keepClear.y(), screen.y(), std::max(screen.y(), screenBottom - size.height()));
+  const int clearRight = keepClear.x() + keepClear.width() + gap;
+  const int clearLeft = keepClear.x() - gap;
+  const int roomRight = screenRight - clearRight;
+  const int roomLeft = clearLeft - screen.x();
+  if (size.width() <= roomRight) {
+    const int atWindowRight = std::min(window.x() + window.width(), screenRight) - size.width();
+    return {QPoint(std::max(clearRight, atWindowRight), y), size};
+  }
+  if (minimum.width() <= roomRight)
+    return {clearRight, y, roomRight, size.height()};
+  if (minimum.width() <= roomLeft) {
+    const int width = std::min(size.width(), roomLeft);
+    return {clearLeft - width, y, width, size.height()};
+  }
+  return {std::max(screen.x(), screenRight - size.width()), y, size.width(), size.height()};
+}
+
+bool Dialogs::executeFont(QWidget *parent, QFont &font, const std::function<void(const QFont &)> &apply,
+                          const QRect &keepClear)
+{
+  Record(QStringLiteral("font"), font.family(), Icon::Information, {}, QString(), keepClear);
   if (Script().Scripted) {
     if (!Script().FontApplies.isEmpty()) {
       const QFont applied = Script().FontApplies.dequeue();
@@ -216,13 +341,7 @@ bool Dialogs::executeFont(QWidget *parent, QFont &font, const std::function<void
   if (!QFontDatabase::families().contains(font.family(), Qt::CaseInsensitive))
     shown.setFamily(QFontInfo(font).family());
   QFontDialog dlg(shown, parent);
-  dlg.setOption(QFontDialog::ScalableFonts, true);
-  dlg.setOption(QFontDialog::NonScalableFonts, false);
-  dlg.setOption(QFontDialog::DontUseNativeDialog, true);
-  // Underline, strike-out and colour are not part of a printed font here.
-  for (QCheckBox *effect : dlg.findChildren<QCheckBox *>())
-    if (auto *group = qobject_cast<QGroupBox *>(effect->parentWidget()))
-      group->hide();
+  prepareFontDialog(dlg);
   if (apply) {
     // QFontDialog has no Apply button of its own: add one to its button box.
     if (auto *box = dlg.findChild<QDialogButtonBox *>()) {
@@ -230,8 +349,17 @@ bool Dialogs::executeFont(QWidget *parent, QFont &font, const std::function<void
       QObject::connect(applyButton, &QPushButton::clicked, &dlg, [&dlg, &apply] { apply(dlg.currentFont()); });
     }
   }
-  // Room for the sample the effects group left.
-  dlg.resize(dlg.sizeHint().width(), dlg.sizeHint().height() + 60);
+  dlg.adjustSize();
+  if (parent && keepClear.isValid())
+    if (const QScreen *screen = parent->window()->screen()) {
+      // The dialog's frame is taken to be as wide as its parent's.
+      const QWidget *window = parent->window();
+      const QSize frame = window->frameGeometry().size() - window->geometry().size();
+      const QRect place = placeBeside(dlg.size() + frame, dlg.minimumSizeHint() + frame, keepClear,
+                                      window->frameGeometry(), screen->availableGeometry());
+      dlg.resize(place.size() - frame);
+      dlg.move(place.topLeft());
+    }
   if (dlg.exec() != QDialog::Accepted)
     return false;
   font = dlg.selectedFont();

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QList>
 #include <QMessageBox>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -13,6 +14,8 @@
 
 class QMenu;
 class QAction;
+class QFontDialog;
+class QPrintDialog;
 class QPrinter;
 class QWidget;
 
@@ -64,6 +67,8 @@ public:
     QMessageBox::StandardButtons Buttons;
     /// The name a file dialog proposed when it opened.
     QString FileName;
+    /// The part of the screen a font dialog was to leave uncovered.
+    QRect KeepClear;
   };
 
   /// A message box; returns the button pressed (Cancel/No when closed otherwise).
@@ -81,10 +86,28 @@ public:
   static bool executeOpen(QWidget *parent, TFileDlg &dlg);
   /// Runs a save dialog; the default extension is added to a bare name.
   static bool executeSave(QWidget *parent, TFileDlg &dlg);
-  /// The standard print dialog for `printer`.
+  /// The standard print dialog for `printer`. A job prints its pages whole
+  /// and in order: no page range, page set, collation or reverse order is
+  /// offered, only the printer, its properties and the copies.
   static bool executePrint(QWidget *parent, QPrinter *printer);
-  /// The standard font dialog; `apply` is offered as its Apply button.
-  static bool executeFont(QWidget *parent, QFont &font, const std::function<void(const QFont &)> &apply = {});
+  /// The standard font dialog; `apply` is offered as its Apply button. The
+  /// dialog is placed so as to leave `keepClear` (screen coordinates: what
+  /// the user watches while trying fonts) uncovered where the screen allows.
+  static bool executeFont(QWidget *parent, QFont &font, const std::function<void(const QFont &)> &apply = {},
+                          const QRect &keepClear = QRect());
+  /// Where a dialog of `size` (that may narrow down to `minimum`) goes to
+  /// leave `keepClear` uncovered, all inside `screen` and level with the top
+  /// of `keepClear`: right of it, at the right edge of `window` (the parent
+  /// window's frame) as far as that allows; else right of it narrowed;
+  /// else left of it, narrowed if need be; else, covering what it must, at
+  /// the right edge of `screen`.
+  static QRect placeBeside(const QSize &size, const QSize &minimum, const QRect &keepClear, const QRect &window,
+                           const QRect &screen);
+  /// What executePrint does to the standard print dialog before showing it.
+  static void preparePrintDialog(QPrintDialog &dialog);
+  /// What executeFont does to the standard font dialog before showing it
+  /// (its Apply button aside).
+  static void prepareFontDialog(QFontDialog &dialog);
   /// Pops a menu up at a screen point and waits until it closes.
   static QAction *popupMenu(QMenu *menu, const QPoint &screenPos);
 

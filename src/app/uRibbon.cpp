@@ -24,6 +24,9 @@ QAction *MakeAction(QObject *owner, const char *name, const QString &caption, co
 {
   auto *action = new QAction(caption, owner);
   action->setObjectName(QString::fromLatin1(name));
+  // A tool button shows the icon text, which drops a trailing "...": the
+  // ribbon's buttons show the caption whole.
+  action->setIconText(caption);
   action->setToolTip(hint);
   action->setStatusTip(QString());
   if (!shortcut.isEmpty())

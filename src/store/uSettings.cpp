@@ -123,6 +123,9 @@ TSettings ReadSettingsFile()
   }
   settings.AutoCheckUpdate = ini.ReadBool(SettingsSection, QStringLiteral("AutoCheckUpdate"), true);
   settings.PrinterOffsets.Read(ini);
+  const int listWidth =
+      ini.ReadInteger(SettingsSection, QStringLiteral("PupilListWidth"), TSettings::DefaultPupilListWidth);
+  settings.PupilListWidth = listWidth > 0 ? listWidth : TSettings::DefaultPupilListWidth;
   return settings;
 }
 
@@ -138,6 +141,7 @@ void WriteSettingsFile(const TSettings &settings)
     WriteFont(ini, FontSectionName(kind), *settings.Fonts.OfKind(kind));
   ini.WriteBool(SettingsSection, QStringLiteral("AutoCheckUpdate"), settings.AutoCheckUpdate);
   settings.PrinterOffsets.Write(ini);
+  ini.WriteInteger(SettingsSection, QStringLiteral("PupilListWidth"), settings.PupilListWidth);
 
   if (!WriteWholeFile(datName, Crypt(ini.Bytes(), true)))
     throw EAppError(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(datName)));

@@ -13,7 +13,8 @@ class TIniFile;
 /**
  * Everything the program keeps between runs in common.dat beside it: the
  * issue date, the common data, the layout file last used, the five fonts,
- * the automatic update switch and each printer's offset.
+ * the automatic update switch, each printer's offset and the width of the
+ * pupil list.
  */
 struct TSettings
 {
@@ -24,6 +25,10 @@ struct TSettings
   bool AutoCheckUpdate = true;
   /// A section of its own, which older versions pass over.
   TPrinterOffsets PrinterOffsets;
+  /// The pupil list's width in pixels, as the user left it.
+  int PupilListWidth = DefaultPupilListWidth;
+
+  static constexpr int DefaultPupilListWidth = 201;
 };
 
 /// The key common.dat is scrambled with. Files written with one key read as
@@ -41,8 +46,9 @@ QString SettingsPlainFileName();
  * Reads common.dat: unscrambles it in memory and reads every value with its
  * default. A missing or unreadable value takes its default (the issue date
  * today, the fonts their kinds' defaults, the update switch on, no printer
- * offsets); with no common.dat a plain copy left over by an older version is
- * read instead. Any plain copy is deleted. Throws EAppError "Cannot open file ..." when
+ * offsets, the list's width 201 also when it is not positive); with no
+ * common.dat a plain copy left over by an older version is read instead.
+ * Any plain copy is deleted. Throws EAppError "Cannot open file ..." when
  * common.dat cannot be read.
  */
 TSettings ReadSettingsFile();
