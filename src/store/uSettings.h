@@ -10,7 +10,7 @@
 class TIniFile;
 
 /**
- * Everything the program keeps between runs in common.dat beside it: the
+ * Everything the program keeps between runs in common.dat in its folder: the
  * issue date, the common data, the layout file last used, the five fonts and
  * the automatic update switch.
  */
