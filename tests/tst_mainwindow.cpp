@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,6 +115,15 @@ private slots:
     QCOMPARE(Child<TPreviewImage>(Main(), "ImgPreview")->toolTip(), TMainF::HintZoom);
     QCOMPARE(ApplicationTitle(), QStringLiteral("Орнавел 2013"));
     QVERIFY(Dialogs::shown().isEmpty());
+  }
+
+  void interfaceFontAndIcon()
+  {
+    // The interface draws in the face it names, whatever else is installed;
+    // the window carries the program's icon.
+    QCOMPARE(QFontInfo(Main().font()).family(), InterfaceFontFamily());
+    QCOMPARE(QFontInfo(Child<QLabel>(Main(), "lblHelp2")->font()).family(), InterfaceFontFamily());
+    QCOMPARE(Main().windowIcon().availableSizes(), QList<QSize>{QSize(256, 256)});
   }
 
   void ribbonTabs()
