@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 
 #include <memory>
 
@@ -100,19 +101,24 @@ private:
     QVERIFY(Drop(urls));
   }
 
-  /// Drags the addresses over the middle of the window and drops them there;
-  /// false when the window refused them.
+  /// Drags the addresses over the middle of the window and drops them there,
+  /// through the window system's window as a real drag arrives: the widget
+  /// under the mouse that takes drops gets them. False when it refused them.
   bool Drop(const QList<QUrl> &urls)
   {
     QMimeData data;
     data.setUrls(urls);
+    QWindow *window = Main().windowHandle();
     const QPoint middle = Main().rect().center();
     QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&Main(), &enter);
-    if (!enter.isAccepted())
+    QApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted()) {
+      QDragLeaveEvent leave;
+      QApplication::sendEvent(window, &leave);
       return false;
+    }
     QDropEvent drop(QPointF(middle), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&Main(), &drop);
+    QApplication::sendEvent(window, &drop);
     // The dropped files open once the drop is over.
     WaitIdle();
     return drop.isAccepted();
