@@ -4,12 +4,15 @@
 ORNAVEL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 ORNAVEL_BUILD="$ORNAVEL_ROOT/build"
 
-# Building and running.
+# Building and running. Fonts: the printed text's "Times New Roman" is
+# Liberation Serif (fonts-liberation2); the interface draws in DejaVu Sans
+# (fonts-dejavu-core), named outright, so that whatever other fonts a machine
+# has (the test packages bring Nimbus Sans with ghostscript) nothing changes.
 ORNAVEL_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-translations-l10n
   libgsf-1-dev libzip-dev libcups2-dev
-  fonts-liberation2 fontconfig
+  fonts-liberation2 fonts-dejavu-core fontconfig
 )
 
 # Only the tests: printed PDF files read back, a private print queue, and the

@@ -136,6 +136,26 @@ private slots:
     QCOMPARE(TIniFile(path).ReadSection(section), keys);
   }
 
+  void firstSection_data()
+  {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("layout file") << QByteArray("[SeriaLine]\r\nX=30\r\n[NumberLine]\r\n") << "SeriaLine";
+    QTest::newRow("blank and comment lines first")
+        << QByteArray("\r\n  \r\n; made by hand\r\n [Fields] \n") << "Fields";
+    QTest::newRow("a key before any section") << QByteArray("X=1\r\n[SeriaLine]\r\n") << "";
+    QTest::newRow("text that is no INI") << QByteArray("STARTFONT 2.1\n") << "";
+    QTest::newRow("empty") << QByteArray() << "";
+    QTest::newRow("a byte order mark is not a blank") << QByteArray("\xEF\xBB\xBF[Fields]\r\n") << "";
+  }
+
+  void firstSection()
+  {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, first);
+    QCOMPARE(TIniFile::FromBytes(text).FirstSection(), first);
+  }
+
   void missingOrUnreadableFileIsEmpty_data()
   {
     QTest::addColumn<bool>("directory");

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -145,6 +146,15 @@ private slots:
     QCOMPARE(Child<TPreviewImage>(Main(), "ImgPreview")->toolTip(), TMainF::HintZoom);
     QCOMPARE(ApplicationTitle(), QStringLiteral("Орнавел 2013"));
     QVERIFY(Dialogs::shown().isEmpty());
+  }
+
+  void interfaceFontAndIcon()
+  {
+    // The interface draws in the face it names, whatever else is installed;
+    // the window carries the program's icon.
+    QCOMPARE(QFontInfo(Main().font()).family(), InterfaceFontFamily());
+    QCOMPARE(QFontInfo(Child<QLabel>(Main(), "lblHelp2")->font()).family(), InterfaceFontFamily());
+    QCOMPARE(Main().windowIcon().availableSizes(), QList<QSize>{QSize(256, 256)});
   }
 
   void ribbonTabs()

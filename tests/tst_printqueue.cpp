@@ -45,7 +45,9 @@
 #include <memory>
 #include <optional>
 
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 using PdfText::TAnchor;
 using PdfText::TExpected;
@@ -274,8 +276,12 @@ public:
 private slots:
   void initTestCase()
   {
+#ifdef Q_OS_UNIX
     if (geteuid() != 0)
       QSKIP("a private CUPS server needs root: it runs its filters as the lp user");
+#else
+    QSKIP("the private print server is CUPS, which runs on Unix systems only");
+#endif
     for (const QString &tool : {QStringLiteral("cupsd"), QStringLiteral("lpadmin"), QStringLiteral("lpstat")})
       if (Tool(tool).isEmpty())
         QSKIP(qPrintable(tool + QStringLiteral(" is not installed (package cups)")));

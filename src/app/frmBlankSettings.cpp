@@ -451,11 +451,15 @@ void TBlankSettingsF::btnOpenClick()
   RunGuarded(this, [this] {
     if (!Dialogs::executeOpen(this, OpenDlg))
       return;
-    const QString path = OpenDlg.FileName;
-    FLayout.LoadLayoutFile(path);
-    FLayout.SetLayoutFileName(path);
-    FieldsFromLayout();
+    OpenLayoutFile(OpenDlg.FileName);
   });
+}
+
+void TBlankSettingsF::OpenLayoutFile(const QString &path)
+{
+  FLayout.LoadLayoutFile(path);
+  FLayout.SetLayoutFileName(path);
+  FieldsFromLayout();
 }
 
 bool TBlankSettingsF::edLeftFirstSubjXKeyPress(const QKeyEvent &key)

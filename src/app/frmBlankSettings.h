@@ -82,6 +82,9 @@ public:
   void btnSaveClick();
   /// Loads a layout file the user picks, which becomes current.
   void btnOpenClick();
+  /// Loads the layout in that file, which becomes current, and shows it in
+  /// the fields (a missing file gives the default layout).
+  void OpenLayoutFile(const QString &path);
 
   /// Typed-character filter of the page size and X fields: Backspace and
   /// digits. True when the key may reach the field.

@@ -9,6 +9,7 @@
 #include "app/uIcons.h"
 #include "app/uImgLine.h"
 #include "app/uLayoutLines.h"
+#include "app/uOpenedFile.h"
 #include "app/uPreviewFields.h"
 #include "app/uPreviewImage.h"
 #include "app/uPrinterDevice.h"
@@ -32,6 +33,8 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -41,6 +44,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -56,6 +60,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -158,6 +163,9 @@ TMainF::TMainF(QWidget *parent) : QMainWindow(parent)
   BlankSettingsF = new TBlankSettingsF(Layout, this);
   BlankSettingsF->setLayoutAppliedTarget(this);
   AboutBox = new TAboutBox(this);
+
+  // Files dropped onto the window open as they would from the command line.
+  setAcceptDrops(true);
 
   // The wheel over any part of the window zooms the preview.
   qApp->installEventFilter(this);
@@ -625,6 +633,16 @@ void TMainF::LayoutApplied()
   SaveSettings();
 }
 
+void TMainF::ApplyLayoutFile(const QString &fileName)
+{
+  // Unsaved moves of the lines: saved, dropped, or the file is not applied.
+  if (!FormCloseQuery())
+    return;
+  BlankSettingsF->OpenLayoutFile(fileName);
+  SetLayoutModified(false);
+  LayoutApplied();
+}
+
 void TMainF::InitLayout()
 {
   FLayoutLines->Create();
@@ -1025,7 +1043,12 @@ void TMainF::acOpenBackDataExecute()
   OpenDlg.MustExist = false;
   if (!Dialogs::executeOpen(this, OpenDlg))
     return;
-  FFields->SetBackData(ReadBackDataFile(OpenDlg.FileName));
+  LoadBackDataFile(OpenDlg.FileName);
+}
+
+void TMainF::LoadBackDataFile(const QString &fileName)
+{
+  FFields->SetBackData(ReadBackDataFile(fileName));
   RedrawContent();
 }
 
@@ -1294,8 +1317,13 @@ void TMainF::ImportWorkbook()
   OpenDlg.MustExist = true;
   if (!Dialogs::executeOpen(this, OpenDlg))
     return;
+  ImportWorkbookFile(OpenDlg.FileName);
+}
 
-  const QString fileName = OpenDlg.FileName;
+void TMainF::ImportWorkbookFile(const QString &fileName)
+{
+  if (FImporting)
+    return;
   const QString shownName = QDir::toNativeSeparators(fileName);
   TClassWorkbook book;
   TClassImportProblem problem = TClassImportProblem::CannotOpen;
@@ -1468,4 +1496,71 @@ void TMainF::acClearPrintRecordExecute()
 {
   FClass->ClearRecord();
   FClass->MarkList(lbPupils, Pupils);
+}
+
+void TMainF::OpenFile(const QString &path)
+{
+  const QString shownName = QDir::toNativeSeparators(path);
+  switch (OpenedFileKind(path)) {
+  case TOpenedFileKind::Workbook:
+    ImportWorkbookFile(path);
+    return;
+  case TOpenedFileKind::Layout:
+    ApplyLayoutFile(path);
+    return;
+  case TOpenedFileKind::BackData:
+    if (!BackSideShown()) {
+      FActions.acSideSwitch->setChecked(true);
+      acSideSwitchExecute();
+    }
+    LoadBackDataFile(path);
+    return;
+  case TOpenedFileKind::Unreadable:
+    Dialogs::error(this, QStringLiteral("Не вдалося прочитати файл \"%1\".").arg(shownName));
+    return;
+  case TOpenedFileKind::Unknown:
+    Dialogs::error(this, QStringLiteral("Файл \"%1\" не є ні книгою MS Excel чи OpenDocument, ні макетом бланку "
+                                        "(.blf), ні даними задньої сторінки (.bdf).\r\rЙого не відкрито.")
+                             .arg(shownName));
+    return;
+  }
+}
+
+void TMainF::OpenFiles(const QStringList &paths)
+{
+  for (const QString &path : paths)
+    RunGuarded(this, [this, &path] { OpenFile(path); });
+}
+
+namespace {
+
+/// The local files among the dropped addresses.
+QStringList DroppedFiles(const QMimeData *data)
+{
+  QStringList files;
+  if (data && data->hasUrls())
+    for (const QUrl &url : data->urls())
+      if (url.isLocalFile())
+        files << url.toLocalFile();
+  return files;
+}
+
+} // namespace
+
+void TMainF::dragEnterEvent(QDragEnterEvent *event)
+{
+  if (!FImporting && !DroppedFiles(event->mimeData()).isEmpty())
+    event->acceptProposedAction();
+}
+
+void TMainF::dropEvent(QDropEvent *event)
+{
+  const QStringList files = DroppedFiles(event->mimeData());
+  if (FImporting || files.isEmpty())
+    return;
+  event->acceptProposedAction();
+  // Opened once the drop is over: the dragging program is not kept waiting
+  // while a message is shown.
+  QMetaObject::invokeMethod(
+      this, [this, files] { OpenFiles(files); }, Qt::QueuedConnection);
 }

@@ -17,6 +17,8 @@
 
 #include <QMainWindow>
 
+class QDragEnterEvent;
+class QDropEvent;
 class QKeyEvent;
 class QLabel;
 class QListWidget;
@@ -87,7 +89,18 @@ public:
 
   // --- Operations ---
   void FormShow();
+  /// Asks for a workbook and imports it.
   void ImportWorkbook();
+  /// Imports the class workbook in that file; a refused one changes nothing
+  /// and says why.
+  void ImportWorkbookFile(const QString &fileName);
+  /// Opens a file given on the command line or dropped onto the window by its
+  /// kind (OpenedFileKind): a workbook is imported, a layout file applied as
+  /// the layout, back-side data loaded onto the back side. A file that cannot
+  /// be read or is of no such kind changes nothing; a message says so.
+  void OpenFile(const QString &path);
+  /// OpenFile for each file, in order.
+  void OpenFiles(const QStringList &paths);
   void btnOpenTemplateClick();
   void _acSetClassExecute();
   void acBlankAppearanceExecute();
@@ -130,6 +143,8 @@ public:
 
   // Back-side data files
   void acOpenBackDataExecute();
+  /// Shows the back-side data of that file in the back side's fields.
+  void LoadBackDataFile(const QString &fileName);
   void acSaveBackDataExecute();
   static const QString BackDataFilter;
   /// The unsaved-layout state: the save action, the red notice, the status bar.
@@ -142,6 +157,10 @@ public:
   void InitLayout();
   /// The layout dialog applied the layout (its posted notice).
   void LayoutApplied();
+  /// Makes the layout in that file the current one and applies it (after
+  /// asking what to do with unsaved layout changes); the file itself is not
+  /// written.
+  void ApplyLayoutFile(const QString &fileName);
   void SetWindowTitles(bool fileApplies);
   void ImgPreviewClick();
   void FormMouseWheelDown();
@@ -194,6 +213,8 @@ protected:
   bool event(QEvent *event) override;
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "frmMain.h"
 #include "uDialogs.h"
+#include "uOpenedFile.h"
 #include "uSkin.h"
 #include "uVersion.h"
 
@@ -35,6 +36,8 @@ void SetupApplication(QApplication &app)
   // Paths of the per-user data folder use a plain name; the title is ours.
   QCoreApplication::setApplicationName(QStringLiteral("ornavel"));
   QCoreApplication::setApplicationVersion(ProgramVersion());
+  // The desktop entry this program's windows belong to (icon, task bar).
+  QGuiApplication::setDesktopFileName(QStringLiteral(ORNAVEL_APP_ID));
 
   auto *qtTexts = new QTranslator(&app);
   if (qtTexts->load(QStringLiteral("qtbase_uk"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -49,5 +52,11 @@ int RunProgram(int argc, char *argv[])
   SetupApplication(app);
   TMainF mainForm;
   mainForm.showMaximized();
+  // Files named on the command line (the desktop passes the one opened with
+  // the program) open once the window is up.
+  const QStringList files = CommandLineFiles(QCoreApplication::arguments());
+  if (!files.isEmpty())
+    QMetaObject::invokeMethod(
+        &mainForm, [&mainForm, files] { mainForm.OpenFiles(files); }, Qt::QueuedConnection);
   return app.exec();
 }

@@ -19,9 +19,10 @@ QString ProgramVersion();
 /// application's error box, and the window stays usable.
 void RunGuarded(QWidget *parent, const std::function<void()> &handler);
 
-/// Sets up the application object: title, Ukrainian texts of Qt's own
-/// dialogs, the common skin, and the idle notification.
+/// Sets up the application object: names, the desktop entry, Ukrainian texts
+/// of Qt's own dialogs, the common skin, and the idle notification.
 void SetupApplication(QApplication &app);
 
-/// Start-up: the application, the main window, the message loop.
+/// Start-up: the application, the main window, the files named on the
+/// command line opened in it, the message loop.
 int RunProgram(int argc, char *argv[]);

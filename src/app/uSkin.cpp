@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFont>
+#include <QIcon>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
@@ -18,8 +20,18 @@ void ApplySkin(QApplication &app)
   palette.setColor(QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xE6));
   palette.setColor(QPalette::ToolTipText, QColor(0x20, 0x20, 0x20));
   app.setPalette(palette);
+  // The interface's own face, named outright: which other fonts a machine
+  // has (and what its "sans-serif" means) changes nothing. The printed text
+  // keeps its own fonts.
+  app.setFont(QFont(InterfaceFontFamily(), InterfaceFontPointSize));
+  app.setWindowIcon(QIcon(QStringLiteral(":/ornavel.png")));
 
   QFile sheet(QStringLiteral(":/skin.qss"));
   if (sheet.open(QIODevice::ReadOnly))
     app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+}
+
+QString InterfaceFontFamily()
+{
+  return QStringLiteral("DejaVu Sans");
 }

@@ -330,17 +330,33 @@ bool ReadWholeFile(const QString &fileName, QByteArray &data, TWorkbookError &er
   return true;
 }
 
+namespace {
+bool IsOle2Head(const QByteArray &head)
+{
+  return head.startsWith(QByteArrayView("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+}
+
+bool IsZipHead(const QByteArray &head)
+{
+  return head.startsWith("PK\x03\x04");
+}
+} // namespace
+
+bool IsWorkbookHead(const QByteArray &head)
+{
+  return IsOle2Head(head) || IsZipHead(head);
+}
+
 bool ReadWorkbookFile(const QString &fileName, TSheetData &sheet, TWorkbookError &error)
 {
   sheet.clear();
   QByteArray head;
   if (!ReadFileHead(fileName, 8, head, error))
     return false;
-  static const char ole2[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
   bool ok = false;
-  if (head.size() == 8 && head == QByteArray(ole2, 8)) {
+  if (IsOle2Head(head)) {
     ok = ReadXlsWorkbook(fileName, sheet, error);
-  } else if (head.startsWith("PK\x03\x04")) {
+  } else if (IsZipHead(head)) {
     // Both OOXML and OpenDocument are zip packages; the OpenDocument reader
     // recognises its own "mimetype" entry and answers NotSpreadsheet otherwise.
     ok = ReadOdsWorkbook(fileName, sheet, error);

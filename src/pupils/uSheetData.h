@@ -132,6 +132,11 @@ bool ReadXlsxWorkbook(const QString &fileName, TSheetData &sheet, TWorkbookError
 /// Reads the active sheet of an OpenDocument spreadsheet (.ods/.ots).
 bool ReadOdsWorkbook(const QString &fileName, TSheetData &sheet, TWorkbookError &error);
 
+/// Whether a file's first bytes (at least 8) are those of a container the
+/// workbook readers take: an OLE2 compound file (.xls) or a zip package
+/// (.xlsx, .ods). The import decides by this, not by the file's name.
+bool IsWorkbookHead(const QByteArray &head);
+
 /// The first `count` bytes of a file that exists and can be read; NotFound
 /// or NoAccess otherwise.
 bool ReadFileHead(const QString &fileName, int count, QByteArray &head, TWorkbookError &error);

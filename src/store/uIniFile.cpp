@@ -158,6 +158,18 @@ qsizetype TIniFile::FindSection(const QString &section) const
   return -1;
 }
 
+QString TIniFile::FirstSection() const
+{
+  for (const QString &line : FLines) {
+    const QString text = line.trimmed();
+    if (text.isEmpty() || text.startsWith(QLatin1Char(';')))
+      continue;
+    QString name;
+    return ParseSectionHeader(text, name) ? name : QString();
+  }
+  return QString();
+}
+
 qsizetype TIniFile::SectionEnd(qsizetype header) const
 {
   qsizetype i = header + 1;

@@ -41,6 +41,9 @@ public:
   QDate ReadDate(const QString &section, const QString &key, const QDate &defaultValue) const;
 
   bool SectionExists(const QString &section) const;
+  /// The name of the section the text starts with (blank and comment lines
+  /// before it are passed over); empty when the text starts otherwise.
+  QString FirstSection() const;
   bool ValueExists(const QString &section, const QString &key) const;
   /// The keys of the section in the order of the file, spelt as there (a
   /// key that comes twice once); none for a missing section.

@@ -11,7 +11,7 @@
 class TIniFile;
 
 /**
- * Everything the program keeps between runs in common.dat beside it: the
+ * Everything the program keeps between runs in common.dat in its folder: the
  * issue date, the common data, the layout file last used, the five fonts,
  * the automatic update switch, each printer's offset and the width of the
  * pupil list.
