@@ -16,6 +16,8 @@
 #include "app/uRibbon.h"
 #include "app/uSharedDataPanel.h"
 #include "app/uTitledMenu.h"
+#include "app/uUpdateUi.h"
+#include "app/uWaitCursor.h"
 #include "print/uTestPage.h"
 #include "pupils/MyExcelUtils.h"
 #include "render/uBlankImitation.h"
@@ -153,6 +155,7 @@ TMainF::TMainF(QWidget *parent) : QMainWindow(parent)
   CreateStatusBar();
 
   FLayoutLines = std::make_unique<TLayoutLines>(Layout, FScreen, PanelPreview);
+  FUpdates = new TUpdateUi(this, [this] { FRibbon->ShowPage(TRibbonPage::Help); });
   FClass = new TClassPrinting(this);
   connect(FClass->Panel(), &TClassCheckPanel::problemChosen, this,
           [this](int pupil, bool backSide) { RunGuarded(this, [=, this] { ShowProblemOf(pupil, backSide); }); });
@@ -221,7 +224,7 @@ void TMainF::ConnectActions()
   connect(FActions.acBlankSettings, &QAction::triggered, this,
           [this] { RunGuarded(this, [this] { BlankSettingsF->exec(); }); });
   connect(FActions.acCheckUpdate, &QAction::triggered, this,
-          [this] { RunGuarded(this, [this] { CheckForUpdate(false); }); });
+          [this] { RunGuarded(this, [this] { FUpdates->Check(false); }); });
 }
 
 void TMainF::CreateMenus()
@@ -392,7 +395,7 @@ void TMainF::FormShow()
   ResetPreviewImages();
   SharedDataPanel->ShowFilledExtraFields();
   if (FRibbon->AutoCheckUpdate()->isChecked())
-    CheckForUpdate(true);
+    FUpdates->Check(true);
 }
 
 void TMainF::ShowHelp(const QStringList &texts)
@@ -759,77 +762,6 @@ void TMainF::SaveSettings()
   FSavedPupilListWidth = FPupilListWidth;
 }
 
-namespace {
-/// The object name of the background update check while it runs.
-const QString UpdateCheckName = QStringLiteral("UpdateCheck");
-
-/// Ends the window's background update check, if one runs: no answer comes.
-void DropUpdateCheck(QObject *window)
-{
-  delete window->findChild<TUpdateCheck *>(UpdateCheckName, Qt::FindDirectChildrenOnly);
-}
-} // namespace
-
-void TMainF::CheckForUpdate(bool silent)
-{
-#if ORNAVEL_UPDATE_CHECK
-  // One check at a time: both would write the same list file.
-  DropUpdateCheck(this);
-  if (silent) {
-    // In the background: the window is up and usable meanwhile, and only an
-    // offer is ever shown. Closing the window ends the check unanswered.
-    auto *check = new TUpdateCheck(this);
-    check->setObjectName(UpdateCheckName);
-    connect(check, &TUpdateCheck::finished, this,
-            [this, check](const QString &importance, const QString &setupFileName) {
-              check->setObjectName(QString());
-              check->deleteLater();
-              if (isVisible())
-                RunGuarded(this, [&] { ReportUpdate(true, importance, setupFileName); });
-            });
-    check->Start();
-    return;
-  }
-  QString importance;
-  QString setupFileName;
-  GetLastVersionInfo(importance, setupFileName);
-  ReportUpdate(false, importance, setupFileName);
-#else
-  Q_UNUSED(silent);
-#endif
-}
-
-void TMainF::ReportUpdate(bool silent, const QString &importance, const QString &setupFileName)
-{
-  const TUpdateAction action = DecideUpdate(silent, importance, setupFileName);
-  switch (action) {
-  case TUpdateAction::Nothing:
-    return;
-  case TUpdateAction::ShowUpToDate:
-    Dialogs::information(this, UpToDateText);
-    return;
-  case TUpdateAction::ShowFailed:
-    Dialogs::error(this, CheckFailedText);
-    return;
-  case TUpdateAction::ShowDamaged:
-    Dialogs::error(this, ListDamagedText);
-    return;
-  case TUpdateAction::OfferImportant:
-  case TUpdateAction::OfferOrdinary:
-    break;
-  }
-  FRibbon->ShowPage(TRibbonPage::Help);
-  if (!Dialogs::askYesNo(this, UpdateQuestion(action), Dialogs::Icon::Warning))
-    return;
-  SaveDlg.Filter = QStringLiteral("Всі файли|*.*");
-  SaveDlg.FileName = setupFileName;
-  SaveDlg.ConfirmOverwrite = true;
-  if (!Dialogs::executeSave(this, SaveDlg))
-    return;
-  if (DownloadInstaller(setupFileName, SaveDlg.FileName))
-    Dialogs::information(this, InstallerDownloadedText);
-}
-
 void TMainF::_acHelpExecute()
 {
   OpenUrl(HelpAddress());
@@ -855,10 +787,7 @@ void TMainF::acPrintExecute()
     return;
   }
   if (!BackSideShown()) {
-    const bool noSchool = CurrentGrade == 1 ? CommonData.School1.isEmpty() || CommonData.School2.isEmpty()
-                                            : CommonData.School1_11.isEmpty() || CommonData.School2_11.isEmpty();
-    if (noSchool &&
-        !Dialogs::askYesNo(this, QStringLiteral("Відсутня назва навчального закладу!\r\rВсе одно роздрукувати?")))
+    if (SchoolNameMissing(CommonData, CurrentGrade) && !Dialogs::askYesNo(this, NoSchoolQuestion))
       return;
     if (DpaState == 1 && !Dialogs::askYesNo(this, QStringLiteral("Не заповнені поля ДПА!\r\rАби їх заповнити, "
                                                                  "клацніть по додатку.\r\rВсе одно роздрукувати?")))
@@ -893,54 +822,15 @@ void TMainF::acPrintExecute()
 
 void TMainF::PrintSelection(const QList<int> &rows)
 {
-  const bool back = BackSideShown();
   TPrinterDevice device(CurrentPrinter(), PrinterOffsets);
-  if (!device.Usable())
-    throw EAppError(QStringLiteral("Не удалось инициализировать структуру TDeviceMode"));
-  if (device.QueueName().isEmpty()) {
-    // Every job would write the same file over again.
-    Dialogs::information(this, QStringLiteral("Додатки кількох учнів у файл не друкуються: кожен наступний "
-                                              "замінив би попередній.\r\rЩоб отримати їх в одному PDF, "
-                                              "скористайтеся «Зберегти клас у PDF...»."));
+  const std::optional<TPupilRunResult> run = FClass->PrintSelection(device, ClassPrint(), rows, BackSideShown());
+  if (!run)
     return;
-  }
-  const QString count =
-      Counted(int(rows.size()), QStringLiteral("додаток"), QStringLiteral("додатки"), QStringLiteral("додатків"));
-  if (!Dialogs::askYesNo(this,
-                         QStringLiteral("Надрукувати %1 (%2) на принтері «%3»?\r\rКожен додаток друкується "
-                                        "окремим завданням на окремому бланку.")
-                             .arg(count, back ? QStringLiteral("задня сторона") : QStringLiteral("розворот з оцінками"),
-                                  device.QueueName())))
-    return;
-  const TClassPrint print = ClassPrint();
-  if (!back) {
-    const bool noSchool = CurrentGrade == 1 ? CommonData.School1.isEmpty() || CommonData.School2.isEmpty()
-                                            : CommonData.School1_11.isEmpty() || CommonData.School2_11.isEmpty();
-    if (noSchool &&
-        !Dialogs::askYesNo(this, QStringLiteral("Відсутня назва навчального закладу!\r\rВсе одно роздрукувати?")))
-      return;
-    QList<int> noDpa;
-    for (const int row : rows)
-      if (DpaStateOf(print, Pupils.at(row)) == 1)
-        noDpa << row;
-    if (!noDpa.isEmpty() &&
-        !Dialogs::askYesNo(this, QStringLiteral("Не заповнені поля ДПА у %1: %2.\r\rАби їх заповнити, виділіть "
-                                                "учня і клацніть по додатку.\r\rВсе одно роздрукувати?")
-                                     .arg(Counted(int(noDpa.size()), QStringLiteral("учня"), QStringLiteral("учнів"),
-                                                  QStringLiteral("учнів")),
-                                          TClassPrinting::NameList(Pupils, noDpa))))
-      return;
-  }
-  QList<int> toPrint;
-  if (!FClass->AskBeforePrinting(Pupils, rows, back, toPrint) || toPrint.isEmpty())
-    return;
-
-  const TPupilRunResult run = FClass->PrintRun(device, print, toPrint, back);
   FClass->MarkList(lbPupils, Pupils);
-  if (!back && !run.Printed.isEmpty() && run.Printed.constLast() + 1 < lbPupils->count()) {
-    lbPupils->setCurrentRow(run.Printed.constLast() + 1);
-  }
-  sStatusBar->showMessage(QStringLiteral("Надруковано %1 із %2").arg(run.Printed.size()).arg(toPrint.size()), 15000);
+  // The next blank is for the pupil after the last one printed.
+  if (!BackSideShown() && !run->Printed.isEmpty() && run->Printed.constLast() + 1 < lbPupils->count())
+    lbPupils->setCurrentRow(run->Printed.constLast() + 1);
+  sStatusBar->showMessage(QStringLiteral("Надруковано %1 із %2").arg(run->Printed.size()).arg(rows.size()), 15000);
 }
 
 void TMainF::acSelectPrinterExecute()
@@ -1244,7 +1134,7 @@ void TMainF::closeEvent(QCloseEvent *event)
   // The list's width is kept for the next run.
   if (FPupilListWidth != FSavedPupilListWidth)
     RunGuarded(this, [this] { SaveSettings(); });
-  DropUpdateCheck(this);
+  FUpdates->Drop();
   event->accept();
 }
 
@@ -1294,20 +1184,6 @@ void TMainF::btnOpenTemplateClick()
                                    "MS Excel або LibreOffice Calc.")
                         .arg(shownPath));
 }
-
-namespace {
-
-/// Shows the hourglass for its lifetime.
-class TWaitCursor
-{
-public:
-  explicit TWaitCursor(Qt::CursorShape shape = Qt::WaitCursor) { QApplication::setOverrideCursor(shape); }
-  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor &) = delete;
-  TWaitCursor &operator=(const TWaitCursor &) = delete;
-};
-
-} // namespace
 
 void TMainF::ImportWorkbook()
 {

@@ -29,6 +29,7 @@ class QStatusBar;
 class TAboutBox;
 class TBlankSettingsF;
 class TClassPrinting;
+class TUpdateUi;
 class TImgLine;
 class TLayoutLines;
 class TPreviewFields;
@@ -170,11 +171,6 @@ public:
   /// The current printer: the system's default until the print dialog
   /// chooses another (tests make it write a PDF file).
   QPrinter &CurrentPrinter();
-  /// The update check: a silent one runs in the background and shows only
-  /// an offer; one on demand waits for the list and reports every outcome.
-  void CheckForUpdate(bool silent);
-  /// Shows what a check found and, for an offer, downloads the installer if asked.
-  void ReportUpdate(bool silent, const QString &importance, const QString &setupFileName);
   void acPrintExecute();
   void acSelectPrinterExecute();
   /// The print dialog, then the test page of the side and grade shown.
@@ -264,6 +260,8 @@ private:
   std::unique_ptr<TLayoutLines> FLayoutLines;
 
   TMainMenus FMenus;
+  /// The update check at start-up and on demand.
+  TUpdateUi *FUpdates = nullptr;
   /// The class check, the print record, printing many and the class PDF.
   TClassPrinting *FClass = nullptr;
   /// The workbook imported last.

@@ -4,8 +4,10 @@
 #include "app/uClassCheckPanel.h"
 #include "app/uDialogs.h"
 #include "app/uIcons.h"
+#include "app/uWaitCursor.h"
 #include "print/MyPrinterUtils.h"
 #include "print/uPdfDevice.h"
+#include "store/uAppError.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,16 +29,6 @@ QString EntryText(const TPrintEntry &entry)
   return QStringLiteral("%1 на принтері «%2»")
       .arg(QLocale().toString(entry.When, QStringLiteral("dd.MM.yyyy, HH:mm")), entry.Printer);
 }
-
-/// Shows the hourglass for its lifetime.
-class TWaitCursor
-{
-public:
-  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor &) = delete;
-  TWaitCursor &operator=(const TWaitCursor &) = delete;
-};
 
 } // namespace
 
@@ -235,6 +227,44 @@ TPupilRunResult TClassPrinting::PrintRun(TPrintDevice &device, const TClassPrint
   else if (run.Stopped)
     Dialogs::information(FWindow, QStringLiteral("Друк зупинено.\r\r") + printed + notPrinted);
   return run;
+}
+
+std::optional<TPupilRunResult> TClassPrinting::PrintSelection(TPrintDevice &device, const TClassPrint &print,
+                                                              const QList<int> &rows, bool backSide)
+{
+  if (!device.Usable())
+    throw EAppError(QStringLiteral("Не удалось инициализировать структуру TDeviceMode"));
+  if (device.QueueName().isEmpty()) {
+    Dialogs::information(FWindow, QStringLiteral("Додатки кількох учнів у файл не друкуються: кожен наступний "
+                                                 "замінив би попередній.\r\rЩоб отримати їх в одному PDF, "
+                                                 "скористайтеся «Зберегти клас у PDF...»."));
+    return std::nullopt;
+  }
+  const QString count =
+      Counted(int(rows.size()), QStringLiteral("додаток"), QStringLiteral("додатки"), QStringLiteral("додатків"));
+  if (!Dialogs::askYesNo(FWindow, QStringLiteral("Надрукувати %1 (%2) на принтері «%3»?\r\rКожен додаток "
+                                                 "друкується окремим завданням на окремому бланку.")
+                                      .arg(count, SideName(backSide), device.QueueName())))
+    return std::nullopt;
+  if (!backSide) {
+    if (SchoolNameMissing(print.Common, print.CurrentGrade) && !Dialogs::askYesNo(FWindow, NoSchoolQuestion))
+      return std::nullopt;
+    QList<int> noDpa;
+    for (const int row : rows)
+      if (DpaStateOf(print, print.Pupils.at(row)) == 1)
+        noDpa << row;
+    if (!noDpa.isEmpty() &&
+        !Dialogs::askYesNo(FWindow, QStringLiteral("Не заповнені поля ДПА у %1: %2.\r\rАби їх заповнити, виділіть "
+                                                   "учня і клацніть по додатку.\r\rВсе одно роздрукувати?")
+                                        .arg(Counted(int(noDpa.size()), QStringLiteral("учня"), QStringLiteral("учнів"),
+                                                     QStringLiteral("учнів")),
+                                             NameList(print.Pupils, noDpa))))
+      return std::nullopt;
+  }
+  QList<int> toPrint;
+  if (!AskBeforePrinting(print.Pupils, rows, backSide, toPrint) || toPrint.isEmpty())
+    return std::nullopt;
+  return PrintRun(device, print, toPrint, backSide);
 }
 
 void TClassPrinting::SaveClassPdf(const TClassPrint &print, const QList<int> &selected, const QString &suggestedName)

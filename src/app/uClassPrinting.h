@@ -6,10 +6,15 @@
 
 #include <QObject>
 
+#include <optional>
+
 class QListWidget;
 class QPrinter;
 class QWidget;
 class TClassCheckPanel;
+
+/// The question before a spread without the school's name.
+inline const QString NoSchoolQuestion = QStringLiteral("Відсутня назва навчального закладу!\r\rВсе одно роздрукувати?");
 
 /**
  * What the windows do for a whole class: the class check with its panel and
@@ -51,6 +56,17 @@ public:
   /// Prints the rows one job each with a progress window; the jobs taken
   /// are recorded. Says how it ended when it did not print them all.
   TPupilRunResult PrintRun(TPrintDevice &device, const TClassPrint &print, const QList<int> &rows, bool backSide);
+
+  /**
+   * Printing a selection of pupils, one side each: one question naming how
+   * many, the side and the printer; for the spread the school's name and the
+   * empty attestation rows asked about once for the run; then the check's
+   * errors and the pupils printed before (AskBeforePrinting); then the run.
+   * A file as the device is refused (every job would replace the last).
+   * Empty when nothing was printed for want of an answer.
+   */
+  std::optional<TPupilRunResult> PrintSelection(TPrintDevice &device, const TClassPrint &print, const QList<int> &rows,
+                                                bool backSide);
 
   /// "Зберегти клас у PDF...": asks what, and where, and writes it.
   void SaveClassPdf(const TClassPrint &print, const QList<int> &selected, const QString &suggestedName);

@@ -44,9 +44,7 @@ public:
   {
     const bool ninth = FPrint.CurrentGrade == 1;
     const TCommonData &c = FPrint.Common;
-    const bool noSchool =
-        ninth ? c.School1.isEmpty() || c.School2.isEmpty() : c.School1_11.isEmpty() || c.School2_11.isEmpty();
-    if (noSchool)
+    if (SchoolNameMissing(c, FPrint.CurrentGrade))
       Add(TProblemLevel::Error, -1, {}, false,
           QStringLiteral("Не вказано назву навчального закладу для %1 класу (панель «Спільні дані...»).")
               .arg(ninth ? 9 : 11));

@@ -12,3 +12,9 @@ bool YearFieldToGod(const QString &yearField, QString &god)
   }
   return false;
 }
+
+bool SchoolNameMissing(const TCommonData &data, int currentGrade)
+{
+  return currentGrade == 1 ? data.School1.isEmpty() || data.School2.isEmpty()
+                           : data.School1_11.isEmpty() || data.School2_11.isEmpty();
+}

@@ -22,3 +22,7 @@ struct TCommonData
 /// characters keep their last two, two characters stay; anything else
 /// (an empty field included) is no valid year.
 bool YearFieldToGod(const QString &yearField, QString &god);
+
+/// Whether the school's name of the grade (1 = 9th, 2 = 11th) lacks one of
+/// its two main lines, which every spread of that grade prints.
+bool SchoolNameMissing(const TCommonData &data, int currentGrade);
