@@ -1355,10 +1355,9 @@ void TMainF::ShowProblemOf(int pupil, bool backSide)
 
 void TMainF::acCheckClassExecute()
 {
-  FClass->Check(ClassPrint(), &CurrentPrinter(), true);
+  FClass->Check(ClassPrint(), &CurrentPrinter(), false);
   FClass->MarkList(lbPupils, Pupils);
-  FClass->Panel()->show();
-  FClass->Panel()->raise();
+  FClass->ShowPanel();
 }
 
 void TMainF::acSaveClassPdfExecute()

@@ -73,7 +73,18 @@ void TClassPrinting::Check(const TClassPrint &print, QPrinter *printer, bool sho
   FProblems = CheckClass(print, FColumns, measure);
   FPanel->ShowProblems(FProblems, print.Pupils);
   if (showPanel && !FProblems.isEmpty())
+    ShowPanel();
+}
+
+void TClassPrinting::ShowPanel()
+{
+  if (FPanel->isHidden()) {
     FPanel->show();
+    // A strip below the preview, not half the window.
+    if (auto *main = qobject_cast<QMainWindow *>(FWindow))
+      main->resizeDocks({FPanel}, {150}, Qt::Vertical);
+  }
+  FPanel->raise();
 }
 
 void TClassPrinting::MarkList(QListWidget *list, const TPupils &pupils) const

@@ -40,6 +40,8 @@ public:
   /// the panel shows the result when `showPanel` or when it is shown already.
   void Check(const TClassPrint &print, QPrinter *printer, bool showPanel);
   const QList<TClassProblem> &Problems() const { return FProblems; }
+  /// Shows the panel as a strip below the preview.
+  void ShowPanel();
   /// The list's icons and hints: problems and what was printed.
   void MarkList(QListWidget *list, const TPupils &pupils) const;
 

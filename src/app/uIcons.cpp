@@ -193,8 +193,8 @@ QIcon RibbonImage(TRibbonImage image)
 
 QIcon PupilStateIcon(bool error, bool warning, bool spreadPrinted, bool backPrinted)
 {
-  if (!error && !warning && !spreadPrinted && !backPrinted)
-    return QIcon();
+  // Nothing to show is a clear picture of the same size, so that every name
+  // in the list starts at the same place.
   QPixmap pm(32, 16);
   pm.fill(Qt::transparent);
   QPainter p(&pm);

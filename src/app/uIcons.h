@@ -33,6 +33,6 @@ QIcon RibbonImage(TRibbonImage image);
 
 /// The state of a pupil in the list: a problem found by the class check
 /// (error or warning) on the left, and on the right a check mark once the
-/// spread was printed (a lighter one for the back side alone). Empty when
+/// spread was printed (a lighter one for the back side alone). Clear when
 /// there is nothing to show.
 QIcon PupilStateIcon(bool error, bool warning, bool spreadPrinted, bool backPrinted);
