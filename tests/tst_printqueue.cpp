@@ -589,6 +589,9 @@ private slots:
     FPlainSpread = PrintedToQueue("acPrint");
     QVERIFY(FPlainSpread.size() >= 10);
     SelectPupil(0);
+    // The window settles first (the class check's panel below the preview
+    // takes its height, and the preview fits itself to what is left).
+    QTest::qWait(100);
     main.ResetPreviewImages();
     main.RedrawContent();
     const QImage preview = Get<TPreviewImage>("ImgPreview")->picture();
