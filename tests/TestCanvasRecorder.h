@@ -3,6 +3,8 @@
 // A paint device that records instead of drawing, for tests that check where
 // text and lines land in device pixels.
 
+#include "render/uMeasuringDevice.h"
+
 #include <QColor>
 #include <QFont>
 #include <QLineF>
@@ -69,43 +71,14 @@ public:
 
 /// A paint device of a given resolution that records instead of drawing: it
 /// stands for the screen image (96 dpi) or for a printer (600 dpi).
-class TRecordingDevice : public QPaintDevice
+class TRecordingDevice : public TMeasuringDevice
 {
 public:
-  explicit TRecordingDevice(int dpi) : FDpi(dpi) {}
+  explicit TRecordingDevice(int dpi) : TMeasuringDevice(dpi) {}
 
   QPaintEngine *paintEngine() const override { return &FEngine; }
   TRecordingEngine &Engine() { return FEngine; }
 
-protected:
-  int metric(PaintDeviceMetric metric) const override
-  {
-    switch (metric) {
-    case PdmWidth:
-    case PdmHeight:
-      return 20000;
-    case PdmWidthMM:
-    case PdmHeightMM:
-      return int(20000 * 25.4 / FDpi);
-    case PdmDpiX:
-    case PdmDpiY:
-    case PdmPhysicalDpiX:
-    case PdmPhysicalDpiY:
-      return FDpi;
-    case PdmDepth:
-      return 32;
-    case PdmNumColors:
-      return INT_MAX;
-    case PdmDevicePixelRatio:
-      return 1;
-    case PdmDevicePixelRatioScaled:
-      return int(devicePixelRatioFScale());
-    default:
-      return QPaintDevice::metric(metric);
-    }
-  }
-
 private:
-  int FDpi;
   mutable TRecordingEngine FEngine;
 };

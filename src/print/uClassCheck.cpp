@@ -131,14 +131,7 @@ public:
   /// the pupil but for the endings, which are short.
   void CheckBackSide()
   {
-    TPlacementLog log;
-    TBackSideInput input = BackSideOf(FPrint, nullptr);
-    input.Log = &log;
-    {
-      QPainter canvas(&FMeasure);
-      ComposeBackSide(canvas, FDevice, input);
-    }
-    for (const TPlacedText &placed : std::as_const(log))
+    for (const TPlacedText &placed : Placed(BackSideOf(FPrint, nullptr)))
       CheckFit(-1, placed, {}, true);
   }
 
@@ -206,16 +199,21 @@ private:
   void CheckPlacement(int pupil)
   {
     const TPupil &p = FPrint.Pupils.at(pupil);
-    TPlacementLog log;
-    TSpreadInput input = SpreadOf(FPrint, p);
-    input.Log = &log;
-    {
-      QPainter canvas(&FMeasure);
-      ComposeSpread(canvas, FDevice, input);
-    }
-    for (const TPlacedText &placed : std::as_const(log))
+    for (const TPlacedText &placed : Placed(SpreadOf(FPrint, p)))
       CheckFit(pupil, placed, CellOf(p, placed), false);
   }
+
+  /// Every text of a side composed on the measuring device.
+  template <class TInput> TPlacementLog Placed(TInput input)
+  {
+    TPlacementLog log;
+    input.Log = &log;
+    QPainter canvas(&FMeasure);
+    ComposePage(canvas, FDevice, PageOf(input));
+    return log;
+  }
+  static TPageContent PageOf(const TSpreadInput &input) { return {&input, nullptr}; }
+  static TPageContent PageOf(const TBackSideInput &input) { return {nullptr, &input}; }
 
   QString CellOf(const TPupil &pupil, const TPlacedText &placed) const
   {

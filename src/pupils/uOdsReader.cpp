@@ -86,30 +86,6 @@ QString fromUtf8(std::string_view text)
   return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-/// Moves to the next child element of the element at `depth`; false at its
-/// end or on an error (check atError()).
-bool nextChild(TXmlScanner &xml, int depth)
-{
-  for (;;) {
-    switch (xml.next()) {
-    case TXmlScanner::TToken::StartElement:
-      if (xml.depth() == depth + 1)
-        return true;
-      if (!xml.skipElement())
-        return false;
-      break;
-    case TXmlScanner::TToken::EndElement:
-      if (xml.depth() <= depth)
-        return false;
-      break;
-    case TXmlScanner::TToken::Text:
-      break;
-    default:
-      return false;
-    }
-  }
-}
-
 /// What a cell element says about its value, copied out of the tag.
 struct TCellValue
 {
@@ -173,8 +149,8 @@ bool TOdsReader::checkPackage()
     return fail(typeKnown ? error : TWorkbookError::NotSpreadsheet);
   TXmlScanner &xml = part.xml();
   bool encrypted = false;
-  if (nextChild(xml, 0)) {
-    while (nextChild(xml, 1)) {
+  if (NextChildElement(xml, 0)) {
+    while (NextChildElement(xml, 1)) {
       if (!isElement(xml, ManifestNs, "file-entry")) {
         if (!xml.skipElement())
           break;
@@ -187,7 +163,7 @@ bool TOdsReader::checkPackage()
         typeKnown = true;
       }
       const bool isContent = path == "content.xml" || path == "/content.xml";
-      while (nextChild(xml, 2)) {
+      while (NextChildElement(xml, 2)) {
         if (isContent && isElement(xml, ManifestNs, "encryption-data"))
           encrypted = true;
         if (!xml.skipElement())
@@ -315,7 +291,7 @@ bool TOdsReader::readCell(TXmlScanner &xml, QString &text)
   shown.clear();
   bool haveParagraph = false;
   const int depth = xml.depth();
-  while (nextChild(xml, depth)) {
+  while (NextChildElement(xml, depth)) {
     if (xml.namespaceId() == TextNs &&
         (TXmlScanner::nameIs(xml.localName(), "p") || TXmlScanner::nameIs(xml.localName(), "h"))) {
       if (haveParagraph)
@@ -374,7 +350,7 @@ bool TOdsReader::readRow(TXmlScanner &xml, qint64 &row)
   std::vector<TRowCell> cells;
   qint64 column = 1;
   const int depth = xml.depth();
-  while (nextChild(xml, depth)) {
+  while (NextChildElement(xml, depth)) {
     if (xml.namespaceId() != TableNs || (!TXmlScanner::nameIs(xml.localName(), "table-cell") &&
                                          !TXmlScanner::nameIs(xml.localName(), "covered-table-cell"))) {
       if (!xml.skipElement())
@@ -453,20 +429,20 @@ bool TOdsReader::readContent(const std::string &activeTable, bool &found)
   if (!part.open(FZip, QStringLiteral("content.xml"), error, Namespaces))
     return fail(error == TWorkbookError::NotFound ? TWorkbookError::Corrupt : error);
   TXmlScanner &xml = part.xml();
-  if (nextChild(xml, 0)) {
-    while (nextChild(xml, 1)) {
+  if (NextChildElement(xml, 0)) {
+    while (NextChildElement(xml, 1)) {
       if (!isElement(xml, OfficeNs, "body")) {
         if (!xml.skipElement())
           break;
         continue;
       }
-      while (nextChild(xml, 2)) {
+      while (NextChildElement(xml, 2)) {
         if (!isElement(xml, OfficeNs, "spreadsheet")) {
           if (!xml.skipElement())
             break;
           continue;
         }
-        while (nextChild(xml, 3)) {
+        while (NextChildElement(xml, 3)) {
           if (!isElement(xml, TableNs, "table") ||
               (!activeTable.empty() && xml.attribute(TableNs, "name") != activeTable)) {
             if (!xml.skipElement())

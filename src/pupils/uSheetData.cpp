@@ -286,7 +286,11 @@ QString CellBoolText(bool value)
   return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-bool ReadFileHead(const QString &fileName, int count, QByteArray &head, TWorkbookError &error)
+namespace {
+
+/// Opens a workbook file for reading: NotFound for no regular file there,
+/// NoAccess when it cannot be read.
+bool OpenWorkbookFile(const QString &fileName, QFile &file, TWorkbookError &error)
 {
   error = TWorkbookError::None;
   const QFileInfo info(fileName);
@@ -294,11 +298,21 @@ bool ReadFileHead(const QString &fileName, int count, QByteArray &head, TWorkboo
     error = TWorkbookError::NotFound;
     return false;
   }
-  QFile file(fileName);
+  file.setFileName(fileName);
   if (!file.open(QIODevice::ReadOnly)) {
     error = TWorkbookError::NoAccess;
     return false;
   }
+  return true;
+}
+
+} // namespace
+
+bool ReadFileHead(const QString &fileName, int count, QByteArray &head, TWorkbookError &error)
+{
+  QFile file;
+  if (!OpenWorkbookFile(fileName, file, error))
+    return false;
   head = file.read(count);
   return true;
 }
@@ -306,17 +320,9 @@ bool ReadFileHead(const QString &fileName, int count, QByteArray &head, TWorkboo
 bool ReadWholeFile(const QString &fileName, QByteArray &data, TWorkbookError &error, qint64 maxBytes)
 {
   data.clear();
-  error = TWorkbookError::None;
-  const QFileInfo info(fileName);
-  if (!info.exists() || !info.isFile()) {
-    error = TWorkbookError::NotFound;
+  QFile file;
+  if (!OpenWorkbookFile(fileName, file, error))
     return false;
-  }
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) {
-    error = TWorkbookError::NoAccess;
-    return false;
-  }
   if (file.size() > maxBytes) {
     error = TWorkbookError::TooLarge;
     return false;

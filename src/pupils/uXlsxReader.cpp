@@ -260,34 +260,10 @@ bool TXlsxReader::openPart(TZipXmlPart &part, const QString &partName)
   return fail(error == TWorkbookError::NotFound ? TWorkbookError::Corrupt : error);
 }
 
-/// Moves to the next child element of the element at `depth`; false at its
-/// end or on an error (check atError()).
-bool nextChild(TXmlScanner &xml, int depth)
-{
-  for (;;) {
-    switch (xml.next()) {
-    case TXmlScanner::TToken::StartElement:
-      if (xml.depth() == depth + 1)
-        return true;
-      if (!xml.skipElement())
-        return false;
-      break;
-    case TXmlScanner::TToken::EndElement:
-      if (xml.depth() <= depth)
-        return false;
-      break;
-    case TXmlScanner::TToken::Text:
-      break;
-    default:
-      return false;
-    }
-  }
-}
-
 /// Moves to the root element; false when there is none or on an error.
 bool rootElement(TXmlScanner &xml)
 {
-  return nextChild(xml, 0);
+  return NextChildElement(xml, 0);
 }
 
 /// Reads what is left of the root element to see that it is well-formed.
@@ -315,7 +291,7 @@ bool TXlsxReader::readRelationships(const QString &sourcePart, QList<TRelationsh
   TXmlScanner &xml = part.xml();
   const QString folder = partFolder(sourcePart);
   if (rootElement(xml)) {
-    while (nextChild(xml, 1)) {
+    while (NextChildElement(xml, 1)) {
       if (TXmlScanner::nameIs(xml.localName(), "Relationship")) {
         TRelationship rel;
         rel.id = fromUtf8(xml.attribute("Id"));
@@ -343,7 +319,7 @@ bool TXlsxReader::readContentTypes(bool &found)
     return false;
   TXmlScanner &xml = part.xml();
   if (rootElement(xml)) {
-    while (nextChild(xml, 1)) {
+    while (NextChildElement(xml, 1)) {
       const QString type = fromUtf8(xml.attribute("ContentType"));
       if (TXmlScanner::nameIs(xml.localName(), "Default")) {
         FDefaultTypes.insert(fromUtf8(xml.attribute("Extension")).toCaseFolded(), type);
@@ -420,9 +396,9 @@ bool TXlsxReader::readWorkbook(const QString &workbookPart, QStringList &sheetRe
   if (!TXmlScanner::nameIs(xml.localName(), "workbook"))
     return fail(TWorkbookError::NotSpreadsheet);
   bool haveView = false;
-  while (nextChild(xml, 1)) {
+  while (NextChildElement(xml, 1)) {
     if (TXmlScanner::nameIs(xml.localName(), "bookViews")) {
-      while (nextChild(xml, 2)) {
+      while (NextChildElement(xml, 2)) {
         if (TXmlScanner::nameIs(xml.localName(), "workbookView") && !haveView) {
           haveView = true;
           qint64 tab = 0;
@@ -434,7 +410,7 @@ bool TXlsxReader::readWorkbook(const QString &workbookPart, QStringList &sheetRe
           break;
       }
     } else if (TXmlScanner::nameIs(xml.localName(), "sheets")) {
-      while (nextChild(xml, 2)) {
+      while (NextChildElement(xml, 2)) {
         if (TXmlScanner::nameIs(xml.localName(), "sheet")) {
           // r:id, in whichever namespace the writer bound "r" to.
           QString relId;
@@ -468,7 +444,7 @@ bool TXlsxReader::readSharedStrings(const QString &partName)
   TXmlScanner &xml = part.xml();
   std::string text;
   if (rootElement(xml)) {
-    while (nextChild(xml, 1)) {
+    while (NextChildElement(xml, 1)) {
       if (TXmlScanner::nameIs(xml.localName(), "si")) {
         if (!readStringItem(xml, text))
           break;
@@ -507,7 +483,7 @@ bool TXlsxReader::readCell(TXmlScanner &xml, qint64 row, qint64 &column)
   bool haveValue = false;
   bool haveInline = false;
   const int depth = xml.depth();
-  while (nextChild(xml, depth)) {
+  while (NextChildElement(xml, depth)) {
     if (TXmlScanner::nameIs(xml.localName(), "v")) {
       FValue.clear();
       if (!xml.readElementText(FValue))
@@ -568,7 +544,7 @@ bool TXlsxReader::readSheetData(TXmlScanner &xml)
 {
   qint64 row = 0;
   const int depth = xml.depth();
-  while (nextChild(xml, depth)) {
+  while (NextChildElement(xml, depth)) {
     if (!TXmlScanner::nameIs(xml.localName(), "row")) {
       if (!xml.skipElement())
         return false;
@@ -577,7 +553,7 @@ bool TXlsxReader::readSheetData(TXmlScanner &xml)
     const qint64 r = parseRowNumber(xml.attribute("r"));
     row = r > 0 ? r : qMin<qint64>(row + 1, SheetLimits::XlsxMaxRows + 1);
     qint64 column = 0;
-    while (nextChild(xml, depth + 1)) {
+    while (NextChildElement(xml, depth + 1)) {
       if (TXmlScanner::nameIs(xml.localName(), "c")) {
         if (!readCell(xml, row, column))
           return false;
@@ -599,7 +575,7 @@ bool TXlsxReader::readWorksheet(const QString &partName)
     return false;
   TXmlScanner &xml = part.xml();
   if (rootElement(xml)) {
-    while (nextChild(xml, 1)) {
+    while (NextChildElement(xml, 1)) {
       if (TXmlScanner::nameIs(xml.localName(), "sheetData")) {
         if (!readSheetData(xml))
           break;

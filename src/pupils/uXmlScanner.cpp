@@ -777,3 +777,25 @@ bool TXmlScanner::readElementText(std::string &out)
       return true;
   }
 }
+
+bool NextChildElement(TXmlScanner &xml, int depth)
+{
+  for (;;) {
+    switch (xml.next()) {
+    case TXmlScanner::TToken::StartElement:
+      if (xml.depth() == depth + 1)
+        return true;
+      if (!xml.skipElement())
+        return false;
+      break;
+    case TXmlScanner::TToken::EndElement:
+      if (xml.depth() <= depth)
+        return false;
+      break;
+    case TXmlScanner::TToken::Text:
+      break;
+    default:
+      return false;
+    }
+  }
+}

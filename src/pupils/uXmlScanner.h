@@ -175,3 +175,7 @@ private:
   unsigned FGeneration = 1;
   std::vector<std::string> FKnownUris;
 };
+
+/// Moves to the next child element of the element at `depth`; false at its
+/// end or on an error (check atError()).
+bool NextChildElement(TXmlScanner &xml, int depth);
