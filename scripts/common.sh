@@ -56,3 +56,24 @@ ornavel_build() {
   cmake -S "$ORNAVEL_ROOT" -B "$ORNAVEL_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$ORNAVEL_BUILD" -j"$jobs" "$@"
 }
+
+# The first bookworm mirror of this machine's apt sources (deb822 or one-line).
+ornavel_debian_mirror() {
+  local suite=$1 file
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$file" ] || continue
+    awk -v suite="$suite" 'BEGIN { RS = ""; FS = "\n" }
+      { uri = ""; suites = ""; types = ""
+        for (i = 1; i <= NF; i++) {
+          if ($i ~ /^URIs:/) { sub(/^URIs:[ \t]*/, "", $i); split($i, u, /[ \t]+/); uri = u[1] }
+          if ($i ~ /^Suites:/) { sub(/^Suites:[ \t]*/, "", $i); suites = " " $i " " }
+          if ($i ~ /^Types:/) { types = $i }
+        }
+        if (types ~ /deb( |$)/ && index(suites, " " suite " ") && uri != "") { print uri; exit } }' "$file"
+  done
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -e "$file" ] || continue
+    awk -v suite="$suite" '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z+]+:\/\//) {
+      if ($(i + 1) == suite) { print $i; exit } break } }' "$file"
+  done
+}
