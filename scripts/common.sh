@@ -57,6 +57,23 @@ ornavel_build() {
   cmake --build "$ORNAVEL_BUILD" -j"$jobs" "$@"
 }
 
+# The fuzz targets' seed corpora replayed under AddressSanitizer and
+# UndefinedBehaviorSanitizer, in a build of their own (build-asan): only the
+# core library and the replay programs are built there.
+ornavel_replay_sanitized() {
+  local build="$ORNAVEL_ROOT/build-asan" jobs targets=()
+  jobs=$(nproc 2>/dev/null || echo 2)
+  cmake -S "$ORNAVEL_ROOT" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DORNAVEL_SANITIZE=ON >/dev/null
+  for name in xls xlsx ods layout settings updatelist; do targets+=(--target "replay_$name"); done
+  cmake --build "$build" -j"$jobs" "${targets[@]}"
+  (cd "$build" &&
+    QT_QPA_PLATFORM=offscreen \
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    LSAN_OPTIONS="suppressions=$ORNAVEL_ROOT/fuzz/lsan.supp:print_suppressions=0" \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest -L fuzz --output-on-failure -j"$jobs")
+}
+
 # The first bookworm mirror of this machine's apt sources (deb822 or one-line).
 ornavel_debian_mirror() {
   local suite=$1 file

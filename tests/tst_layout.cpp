@@ -654,6 +654,7 @@ private slots:
     QTest::newRow("X the smallest int") << QByteArray("[Fio1Line]\r\nX=-2147483648\r\n") << "Fio1Line" << 5 << 31.0 << 210 << 148;
     QTest::newRow("X past the right edge") << QByteArray("[DayLine]\r\nX=500\r\n") << "DayLine" << 210 << 118.0 << 210 << 148;
     QTest::newRow("span wholly left of the paper") << QByteArray("[SeriaLine]\r\nX=-400\r\n") << "SeriaLine" << -10 << 22.0 << 210 << 148;
+    QTest::newRow("X shared with a shorter line") << QByteArray("[FacultFirstLine]\r\nX=-70\r\n") << "AwardLine" << -49 << 77.0 << 210 << 148;
     QTest::newRow("Y below the paper") << QByteArray("[SeriaLine]\r\nY=160\r\n") << "SeriaLine" << 30 << 148.0 << 210 << 148;
     QTest::newRow("page width 0") << QByteArray("[NonLinesData]\r\nPageWidth=0\r\n") << "SeriaLine" << 30 << 22.0 << 210 << 148;
     QTest::newRow("page 2147483647 high") << QByteArray("[NonLinesData]\r\nPageHeight=2147483647\r\n") << "SeriaLine" << 30 << 22.0 << 210 << 148;
@@ -679,6 +680,11 @@ private slots:
     QCOMPARE(layout.PageWidth(), pageWidth);
     QCOMPARE(layout.PageHeight(), pageHeight);
     QCOMPARE(layout.FioCentreX(), layout.Line(TLayoutItem::Fio1Line)->X() + 49);
+    // The layout dialog shows the values in force.
+    QCOMPARE(layout.FieldText(QStringLiteral("edPageWidth")), QString::number(pageWidth));
+    QCOMPARE(layout.FieldText(QStringLiteral("edPageHeight")), QString::number(pageHeight));
+    QCOMPARE(layout.FieldText(QStringLiteral("edFio1X")), QString::number(layout.Line(TLayoutItem::Fio1Line)->X()));
+    QCOMPARE(layout.FieldText(QStringLiteral("edSeriaY")), FloatToIniText(layout.Line(TLayoutItem::SeriaLine)->Y()));
   }
 
   void failedSaveKeepsOldFile_data()

@@ -299,6 +299,8 @@ private slots:
     FSite->Trickle("/last_versions.ini", HttpResponse(200, List(LaterRelease, "Critical", "setup.exe")), 50);
     Start();
     QVERIFY(CheckRunning());
+    // The request has reached the site, so that closing has a connection to drop.
+    QTRY_COMPARE(FSite->Paths, QList<QByteArray>{"/last_versions.ini"});
     if (destroy)
       FMain.reset();
     else

@@ -4,6 +4,7 @@
 #include "store/uMmUnits.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -242,14 +243,26 @@ void TLayout::DialogToLayout()
     return std::clamp(value, low, high);
   };
 
-  // Table order sets every master before the lines that follow it.
+  // Table order sets every master before the lines that follow it. A line
+  // that takes its X from another may be shorter than it: the X is held so
+  // that the shortest of the lines that share it still reaches the paper.
+  std::array<qint32, LayoutItemCount> lengths{};
+  std::array<qint32, LayoutItemCount> shortest{};
+  for (int i = 0; i < LayoutItemCount; ++i) {
+    lengths[i] = Items[i].L != 0 ? Items[i].L : lengths[Items[i].Master];
+    shortest[i] = lengths[i];
+    int owner = i;
+    while (!Items[owner].XField)
+      owner = Items[owner].Master;
+    shortest[owner] = std::min(shortest[owner], lengths[i]);
+  }
   for (int i = 0; i < LayoutItemCount; ++i) {
     const TItemDef &def = Items[i];
     TLayoutLine *line = FLines[size_t(i)].get();
     const TLayoutLine *master = line->Master();
-    const qint32 length = def.L != 0 ? def.L : master->L();
+    const qint32 length = lengths[i];
     line->SetX(def.XField ? qint32(limited(ReadWhole(FFields.value(Text(def.XField)), def.DefaultX), def.DefaultX,
-                                           -length, FPageWidth))
+                                           -shortest[i], FPageWidth))
                           : master->X());
     line->SetY(def.YField
                    ? limited(ReadReal(FFields.value(Text(def.YField)), def.DefaultY), def.DefaultY, 0, FPageHeight)
@@ -274,7 +287,11 @@ void TLayout::LayoutToDialog()
 
 void TLayout::LoadLayoutFile(const QString &path)
 {
-  const TIniFile ini(path);
+  LoadLayout(TIniFile(path));
+}
+
+void TLayout::LoadLayout(const TIniFile &ini)
+{
   const auto readSection = [&](int item) {
     TLayoutLine *line = FLines[size_t(item)].get();
     line->SetX(ini.ReadInteger(line->Name(), QStringLiteral("X"), DefaultX(item)));
@@ -297,12 +314,20 @@ void TLayout::LoadLayoutFile(const QString &path)
 
   LayoutToDialog();
   DialogToLayout();
+  // The fields show the values in force, not those the limits turned away.
+  LayoutToDialog();
 }
 
 void TLayout::SaveLayoutFile(const QString &path)
 {
-  DialogToLayout();
   TIniFile ini(path);
+  WriteLayout(ini);
+  ini.UpdateFile();
+}
+
+void TLayout::WriteLayout(TIniFile &ini)
+{
+  DialogToLayout();
   for (const QList<TLayoutLine *> *side : {&FFront, &FBack})
     for (const TLayoutLine *line : *side) {
       ini.WriteInteger(line->Name(), QStringLiteral("X"), line->X());
@@ -315,5 +340,4 @@ void TLayout::SaveLayoutFile(const QString &path)
   ini.WriteInteger(NonLinesData, QStringLiteral("PageWidth"), FPageWidth);
   ini.WriteInteger(NonLinesData, QStringLiteral("PageHeight"), FPageHeight);
   ini.WriteFloat(NonLinesData, QStringLiteral("FacultLastY"), Line(FacultLastYLine)->Y());
-  ini.UpdateFile();
 }

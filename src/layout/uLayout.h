@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class TIniFile;
+
 /// The 37 layout items in creation order, which is also the order of their
 /// sections in a layout file.
 enum class TLayoutItem {
@@ -116,8 +118,8 @@ public:
   /// empty or unreadable field gives its item's default. A page side outside
   /// MinPageSideMm..MaxPageSideMm gives the default page; a position that is
   /// not finite or lies more than 10 m away gives its default; then Y is held
-  /// within 0..PageHeight and X within -L..PageWidth (the line's span still
-  /// reaches the paper).
+  /// within 0..PageHeight and X within -L..PageWidth, L the shortest of the
+  /// lines that share that X (every line's span still reaches the paper).
   void DialogToLayout();
   /// Writes the layout's independent values into the fields.
   void LayoutToDialog();
@@ -128,6 +130,10 @@ public:
   /// else the file holds. Throws EAppError "Unable to write to <path>" when
   /// the file cannot be written; the old file then stays as it was.
   void SaveLayoutFile(const QString &path);
+  /// LoadLayoutFile and SaveLayoutFile over a layout text in memory (the
+  /// file name is not changed; nothing touches the disk).
+  void LoadLayout(const TIniFile &ini);
+  void WriteLayout(TIniFile &ini);
 
 private:
   std::vector<std::unique_ptr<TLayoutLine>> FLines;

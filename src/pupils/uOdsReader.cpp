@@ -99,7 +99,7 @@ class TOdsReader
 {
 public:
   TOdsReader(TSheetData &sheet, TWorkbookError &error) : FSheet(sheet), FError(error) {}
-  bool read(const QString &fileName);
+  bool read(const QByteArray &bytes);
 
 private:
   bool fail(TWorkbookError error)
@@ -462,10 +462,10 @@ bool TOdsReader::readContent(const std::string &activeTable, bool &found)
   return true;
 }
 
-bool TOdsReader::read(const QString &fileName)
+bool TOdsReader::read(const QByteArray &bytes)
 {
   FError = TWorkbookError::None;
-  if (!FZip.open(fileName, FError))
+  if (!FZip.openBytes(bytes, FError))
     return false;
   if (!checkPackage())
     return false;
@@ -490,9 +490,18 @@ bool TOdsReader::read(const QString &fileName)
 bool ReadOdsWorkbook(const QString &fileName, TSheetData &sheet, TWorkbookError &error)
 {
   sheet.clear();
+  QByteArray bytes;
+  if (!ReadWholeFile(fileName, bytes, error))
+    return false;
+  return ReadOdsWorkbookBytes(bytes, sheet, error);
+}
+
+bool ReadOdsWorkbookBytes(const QByteArray &bytes, TSheetData &sheet, TWorkbookError &error)
+{
+  sheet.clear();
   error = TWorkbookError::None;
   TOdsReader reader(sheet, error);
-  const bool ok = reader.read(fileName);
+  const bool ok = reader.read(bytes);
   if (!ok) {
     sheet.clear();
     if (error == TWorkbookError::None)

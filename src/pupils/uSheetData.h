@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <string>
@@ -131,6 +132,11 @@ bool ReadXlsWorkbook(const QString &fileName, TSheetData &sheet, TWorkbookError 
 bool ReadXlsxWorkbook(const QString &fileName, TSheetData &sheet, TWorkbookError &error);
 /// Reads the active sheet of an OpenDocument spreadsheet (.ods/.ots).
 bool ReadOdsWorkbook(const QString &fileName, TSheetData &sheet, TWorkbookError &error);
+/// The same readers over a whole file already in memory (at most
+/// SheetLimits::MaxFileBytes). On failure the sheet is left empty.
+bool ReadXlsWorkbookBytes(const QByteArray &bytes, TSheetData &sheet, TWorkbookError &error);
+bool ReadXlsxWorkbookBytes(const QByteArray &bytes, TSheetData &sheet, TWorkbookError &error);
+bool ReadOdsWorkbookBytes(const QByteArray &bytes, TSheetData &sheet, TWorkbookError &error);
 
 /// Whether a file's first bytes (at least 8) are those of a container the
 /// workbook readers take: an OLE2 compound file (.xls) or a zip package

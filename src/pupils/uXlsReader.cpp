@@ -588,8 +588,8 @@ bool hasChild(GsfInfile *root, const char *name)
   return false;
 }
 
-/// Reads the workbook stream of an OLE2 file into stream.
-bool readWorkbookStream(const QString &fileName, QByteArray &stream, TWorkbookError &error)
+/// Reads the workbook stream of an OLE2 file (all of it in bytes) into stream.
+bool readWorkbookStream(const QByteArray &bytes, QByteArray &stream, TWorkbookError &error)
 {
   static bool gsfReady = false;
   if (!gsfReady) {
@@ -603,11 +603,10 @@ bool readWorkbookStream(const QString &fileName, QByteArray &stream, TWorkbookEr
     gsfReady = true;
   }
 
-  // The file comes through Qt, which opens any path the user can pick, and
-  // libgsf reads it from memory.
-  QByteArray bytes;
-  if (!ReadWholeFile(fileName, bytes, error))
+  if (bytes.size() > SheetLimits::MaxFileBytes) {
+    error = TWorkbookError::TooLarge;
     return false;
+  }
   GError *gerr = nullptr;
   TGObjectRef<GsfInput> file(
       gsf_input_memory_new(reinterpret_cast<const guint8 *>(bytes.constData()), gsf_off_t(bytes.size()), FALSE));
@@ -663,11 +662,22 @@ bool readWorkbookStream(const QString &fileName, QByteArray &stream, TWorkbookEr
 bool ReadXlsWorkbook(const QString &fileName, TSheetData &sheet, TWorkbookError &error)
 {
   sheet.clear();
+  // The file comes through Qt, which opens any path the user can pick, and
+  // libgsf reads it from memory.
+  QByteArray bytes;
+  if (!ReadWholeFile(fileName, bytes, error))
+    return false;
+  return ReadXlsWorkbookBytes(bytes, sheet, error);
+}
+
+bool ReadXlsWorkbookBytes(const QByteArray &bytes, TSheetData &sheet, TWorkbookError &error)
+{
+  sheet.clear();
   sheet.setBounds(SheetLimits::XlsMaxRows, SheetLimits::XlsMaxColumns);
   error = TWorkbookError::None;
 
   QByteArray stream;
-  if (!readWorkbookStream(fileName, stream, error))
+  if (!readWorkbookStream(bytes, stream, error))
     return false;
 
   TBiffReader reader(stream, sheet);

@@ -221,7 +221,7 @@ class TXlsxReader
 {
 public:
   TXlsxReader(TSheetData &sheet, TWorkbookError &error) : FSheet(sheet), FError(error) {}
-  bool read(const QString &fileName);
+  bool read(const QByteArray &bytes);
 
 private:
   bool fail(TWorkbookError error)
@@ -591,10 +591,10 @@ bool TXlsxReader::readWorksheet(const QString &partName)
   return true;
 }
 
-bool TXlsxReader::read(const QString &fileName)
+bool TXlsxReader::read(const QByteArray &bytes)
 {
   FError = TWorkbookError::None;
-  if (!FZip.open(fileName, FError))
+  if (!FZip.openBytes(bytes, FError))
     return false;
   FSheet.setBounds(SheetLimits::XlsxMaxRows, SheetLimits::XlsxMaxColumns);
 
@@ -662,9 +662,18 @@ bool TXlsxReader::read(const QString &fileName)
 bool ReadXlsxWorkbook(const QString &fileName, TSheetData &sheet, TWorkbookError &error)
 {
   sheet.clear();
+  QByteArray bytes;
+  if (!ReadWholeFile(fileName, bytes, error))
+    return false;
+  return ReadXlsxWorkbookBytes(bytes, sheet, error);
+}
+
+bool ReadXlsxWorkbookBytes(const QByteArray &bytes, TSheetData &sheet, TWorkbookError &error)
+{
+  sheet.clear();
   error = TWorkbookError::None;
   TXlsxReader reader(sheet, error);
-  const bool ok = reader.read(fileName);
+  const bool ok = reader.read(bytes);
   if (!ok) {
     sheet.clear();
     if (error == TWorkbookError::None)

@@ -40,8 +40,21 @@ TZipPackage::~TZipPackage()
 bool TZipPackage::open(const QString &fileName, TWorkbookError &error)
 {
   close();
-  if (!ReadWholeFile(fileName, FData, error))
+  QByteArray data;
+  if (!ReadWholeFile(fileName, data, error))
     return false;
+  return openBytes(data, error);
+}
+
+bool TZipPackage::openBytes(const QByteArray &data, TWorkbookError &error)
+{
+  close();
+  error = TWorkbookError::None;
+  if (data.size() > SheetLimits::MaxFileBytes) {
+    error = TWorkbookError::TooLarge;
+    return false;
+  }
+  FData = data;
 
   zip_error_t zipError;
   zip_error_init(&zipError);

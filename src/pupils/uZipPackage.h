@@ -57,6 +57,9 @@ public:
   /// error to NotFound, NoAccess, TooLarge, NotSpreadsheet (not a zip at
   /// all), Unsupported or Corrupt (a damaged zip).
   bool open(const QString &fileName, TWorkbookError &error);
+  /// Opens a package already in memory (the bytes are shared, not copied);
+  /// fails as open() does after reading the file.
+  bool openBytes(const QByteArray &data, TWorkbookError &error);
   void close();
   bool isOpen() const { return FZip != nullptr; }
 

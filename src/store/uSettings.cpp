@@ -109,8 +109,12 @@ TSettings ReadSettingsFile()
     plain = Crypt(ReadWhole(datName), false);
   else if (PlainCopyExists(plainName))
     plain = ReadWhole(plainName);
-  const TIniFile ini = TIniFile::FromBytes(plain, datName);
+  return ReadSettingsText(plain);
+}
 
+TSettings ReadSettingsText(const QByteArray &plain)
+{
+  const TIniFile ini = TIniFile::FromBytes(plain);
   TSettings settings;
   settings.IssueDate = ini.ReadDate(CommonDataSection, QStringLiteral("IssueDate"), QDate::currentDate());
   for (const TCommonKey &key : CommonKeys)
@@ -129,10 +133,9 @@ TSettings ReadSettingsFile()
   return settings;
 }
 
-void WriteSettingsFile(const TSettings &settings)
+QByteArray SettingsText(const TSettings &settings)
 {
-  const QString datName = SettingsFileName();
-  TIniFile ini = TIniFile::FromBytes(QByteArray(), datName);
+  TIniFile ini = TIniFile::FromBytes(QByteArray());
   ini.WriteDate(CommonDataSection, QStringLiteral("IssueDate"), settings.IssueDate);
   for (const TCommonKey &key : CommonKeys)
     ini.WriteString(CommonDataSection, QLatin1String(key.Key), (settings.Common.*key.Field));
@@ -142,8 +145,13 @@ void WriteSettingsFile(const TSettings &settings)
   ini.WriteBool(SettingsSection, QStringLiteral("AutoCheckUpdate"), settings.AutoCheckUpdate);
   settings.PrinterOffsets.Write(ini);
   ini.WriteInteger(SettingsSection, QStringLiteral("PupilListWidth"), settings.PupilListWidth);
+  return ini.Bytes();
+}
 
-  if (!WriteWholeFile(datName, Crypt(ini.Bytes(), true)))
+void WriteSettingsFile(const TSettings &settings)
+{
+  const QString datName = SettingsFileName();
+  if (!WriteWholeFile(datName, Crypt(SettingsText(settings), true)))
     throw EAppError(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(datName)));
   // Settings saved: no plain text of them stays on the disk.
   const QString plainName = SettingsPlainFileName();

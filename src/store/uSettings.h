@@ -61,6 +61,11 @@ TSettings ReadSettingsFile();
  */
 void WriteSettingsFile(const TSettings &settings);
 
+/// The settings' plain text as ReadSettingsFile reads it once unscrambled,
+/// and as WriteSettingsFile writes it before scrambling.
+TSettings ReadSettingsText(const QByteArray &plain);
+QByteArray SettingsText(const TSettings &settings);
+
 /// Reads a font from `section`: the face from Name ("Times New Roman" when
 /// absent or empty), the size in points from Size (`defaultSize` when absent,
 /// not a whole number or not positive), then the style cleared and bold and

@@ -52,9 +52,13 @@ void GetLastVersionInfo(QString &importance, QString &setupFileName)
 
 void ReadUpdateList(const QString &listPath, QString &importance, QString &setupFileName)
 {
+  ReadUpdateListIni(TIniFile(listPath), importance, setupFileName);
+}
+
+void ReadUpdateListIni(const TIniFile &list, QString &importance, QString &setupFileName)
+{
   importance.clear();
   setupFileName.clear();
-  const TIniFile list(listPath);
   if (list.ReadString(ListSection, QStringLiteral("LastVersion"), QString()) == ProgramReleaseVersion)
     return;
   importance = list.ReadString(ListSection, QStringLiteral("Importance"), QString());

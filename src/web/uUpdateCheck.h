@@ -6,6 +6,7 @@
 #include <QString>
 
 class TDownload;
+class TIniFile;
 
 /// The program's version as the update list names releases.
 inline const QString ProgramReleaseVersion = QStringLiteral("2013-" ORNAVEL_VERSION ".0");
@@ -62,6 +63,8 @@ void GetLastVersionInfo(QString &importance, QString &setupFileName);
 /// Reads the update list at `listPath` as GetLastVersionInfo does after
 /// fetching it.
 void ReadUpdateList(const QString &listPath, QString &importance, QString &setupFileName);
+/// The same over a list already read (or held in memory).
+void ReadUpdateListIni(const TIniFile &list, QString &importance, QString &setupFileName);
 
 /// Sets the longest time, start to end, that fetching the update list may
 /// take, whatever the server does (tests shorten it); zero or less restores
