@@ -349,6 +349,9 @@ private slots:
                                                                     "Keep=this\n"
                                                                     "[Second]\n"
                                                                     "C=3");
+    // A lone CR ends a line too, so that no value read can hold one.
+    QTest::newRow("CR file") << QByteArray("; layout of the blank\r[First]\rA=1\rB = 2\r\r[Unknown]\rKeep=this\r"
+                                           "[Second]\rC=3\r");
   }
 
   void writeUpdatesInPlace()

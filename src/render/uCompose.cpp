@@ -188,7 +188,7 @@ void ComposeCommonBlock(TPlacer &placer, const TLayout &layout, const TFontSet &
   const double school2Y = LineY(layout, TLayoutItem::School2Line);
   // The extra bottom line lies one school-line pitch below the second line.
   const double belowY = 2 * school2Y - school1Y;
-  const auto [nameLeft, nameRight] = Span(layout.Line(TLayoutItem::Fio1Line));
+  const std::pair<double, double> nameSpan = Span(layout.Line(TLayoutItem::Fio1Line));
   const auto [godLeft, godRight] = Span(god);
   auto extra = [&](int x, const QString &text, double y) {
     if (!text.isEmpty())
@@ -196,7 +196,7 @@ void ComposeCommonBlock(TPlacer &placer, const TLayout &layout, const TFontSet &
   };
   auto centre = [&](const QString &text, double y) {
     if (!text.isEmpty())
-      placer.Centred(TPlacedKind::School, layout.FioCentreX(), text, y, nameLeft, nameRight);
+      placer.Centred(TPlacedKind::School, layout.FioCentreX(), text, y, nameSpan.first, nameSpan.second);
   };
   if (!common.God.isEmpty())
     placer.Left(TPlacedKind::Year, -1, god->X() + 1, common.God, god->Y(), godLeft, godRight);

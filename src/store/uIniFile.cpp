@@ -139,13 +139,23 @@ TIniFile TIniFile::FromBytes(const QByteArray &bytes, const QString &fileName)
 
 void TIniFile::SetBytes(const QByteArray &bytes)
 {
+  // CR LF, LF and a lone CR all end a line, as the Windows profile functions
+  // take them: a value never holds a line break, so what is read is what a
+  // write gives back.
   const QString text = DecodeWindows1251(bytes);
-  FLines = text.split(QLatin1Char('\n'));
-  if (!FLines.isEmpty() && FLines.last().isEmpty())
-    FLines.removeLast(); // the text ended with a line break
-  for (QString &line : FLines)
-    if (line.endsWith(QLatin1Char('\r')))
-      line.chop(1);
+  FLines.clear();
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+      continue;
+    FLines << text.mid(start, i - start);
+    if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+      ++i;
+    start = i + 1;
+  }
+  if (start < text.size())
+    FLines << text.mid(start); // the text ended without a line break
 }
 
 qsizetype TIniFile::FindSection(const QString &section) const
