@@ -487,15 +487,6 @@ bool TOdsReader::read(const QByteArray &bytes)
 
 } // namespace
 
-bool ReadOdsWorkbook(const QString &fileName, TSheetData &sheet, TWorkbookError &error)
-{
-  sheet.clear();
-  QByteArray bytes;
-  if (!ReadWholeFile(fileName, bytes, error))
-    return false;
-  return ReadOdsWorkbookBytes(bytes, sheet, error);
-}
-
 bool ReadOdsWorkbookBytes(const QByteArray &bytes, TSheetData &sheet, TWorkbookError &error)
 {
   sheet.clear();

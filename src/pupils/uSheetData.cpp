@@ -353,6 +353,35 @@ bool IsWorkbookHead(const QByteArray &head)
   return IsOle2Head(head) || IsZipHead(head);
 }
 
+namespace {
+/// The whole file through Qt, which opens any path the user can pick; the
+/// container libraries read it from memory.
+bool ReadFileWith(bool (*reader)(const QByteArray &, TSheetData &, TWorkbookError &), const QString &fileName,
+                  TSheetData &sheet, TWorkbookError &error)
+{
+  sheet.clear();
+  QByteArray bytes;
+  if (!ReadWholeFile(fileName, bytes, error))
+    return false;
+  return reader(bytes, sheet, error);
+}
+} // namespace
+
+bool ReadXlsWorkbook(const QString &fileName, TSheetData &sheet, TWorkbookError &error)
+{
+  return ReadFileWith(ReadXlsWorkbookBytes, fileName, sheet, error);
+}
+
+bool ReadXlsxWorkbook(const QString &fileName, TSheetData &sheet, TWorkbookError &error)
+{
+  return ReadFileWith(ReadXlsxWorkbookBytes, fileName, sheet, error);
+}
+
+bool ReadOdsWorkbook(const QString &fileName, TSheetData &sheet, TWorkbookError &error)
+{
+  return ReadFileWith(ReadOdsWorkbookBytes, fileName, sheet, error);
+}
+
 bool ReadWorkbookFile(const QString &fileName, TSheetData &sheet, TWorkbookError &error)
 {
   sheet.clear();

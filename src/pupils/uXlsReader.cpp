@@ -659,17 +659,6 @@ bool readWorkbookStream(const QByteArray &bytes, QByteArray &stream, TWorkbookEr
 
 } // namespace
 
-bool ReadXlsWorkbook(const QString &fileName, TSheetData &sheet, TWorkbookError &error)
-{
-  sheet.clear();
-  // The file comes through Qt, which opens any path the user can pick, and
-  // libgsf reads it from memory.
-  QByteArray bytes;
-  if (!ReadWholeFile(fileName, bytes, error))
-    return false;
-  return ReadXlsWorkbookBytes(bytes, sheet, error);
-}
-
 bool ReadXlsWorkbookBytes(const QByteArray &bytes, TSheetData &sheet, TWorkbookError &error)
 {
   sheet.clear();

@@ -659,15 +659,6 @@ bool TXlsxReader::read(const QByteArray &bytes)
 
 } // namespace
 
-bool ReadXlsxWorkbook(const QString &fileName, TSheetData &sheet, TWorkbookError &error)
-{
-  sheet.clear();
-  QByteArray bytes;
-  if (!ReadWholeFile(fileName, bytes, error))
-    return false;
-  return ReadXlsxWorkbookBytes(bytes, sheet, error);
-}
-
 bool ReadXlsxWorkbookBytes(const QByteArray &bytes, TSheetData &sheet, TWorkbookError &error)
 {
   sheet.clear();
