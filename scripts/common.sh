@@ -68,7 +68,7 @@ ornavel_replay_sanitized() {
   cmake --build "$build" -j"$jobs" "${targets[@]}"
   (cd "$build" &&
     QT_QPA_PLATFORM=offscreen \
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0 \
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     LSAN_OPTIONS="suppressions=$ORNAVEL_ROOT/fuzz/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest -L fuzz --output-on-failure -j"$jobs")
