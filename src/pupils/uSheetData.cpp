@@ -388,17 +388,23 @@ bool ReadWorkbookFile(const QString &fileName, TSheetData &sheet, TWorkbookError
   QByteArray head;
   if (!ReadFileHead(fileName, 8, head, error))
     return false;
+  if (!IsWorkbookHead(head)) {
+    error = TWorkbookError::NotSpreadsheet;
+    return false;
+  }
+  // The file is read once, whichever reader takes it.
+  QByteArray bytes;
+  if (!ReadWholeFile(fileName, bytes, error))
+    return false;
   bool ok = false;
   if (IsOle2Head(head)) {
-    ok = ReadXlsWorkbook(fileName, sheet, error);
-  } else if (IsZipHead(head)) {
+    ok = ReadXlsWorkbookBytes(bytes, sheet, error);
+  } else {
     // Both OOXML and OpenDocument are zip packages; the OpenDocument reader
     // recognises its own "mimetype" entry and answers NotSpreadsheet otherwise.
-    ok = ReadOdsWorkbook(fileName, sheet, error);
+    ok = ReadOdsWorkbookBytes(bytes, sheet, error);
     if (!ok && error == TWorkbookError::NotSpreadsheet)
-      ok = ReadXlsxWorkbook(fileName, sheet, error);
-  } else {
-    error = TWorkbookError::NotSpreadsheet;
+      ok = ReadXlsxWorkbookBytes(bytes, sheet, error);
   }
   if (!ok)
     sheet.clear();
