@@ -4,14 +4,9 @@
 // copied as it is.
 
 #include "bench_data.h"
-
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-stdio.h>
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-stdio.h>
-#include <gsf/gsf-utils.h>
+#include "TestCompoundFile.h"
+#include "pupils/uCompoundFile.h"
+#include "pupils/uSheetData.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -373,44 +368,30 @@ QList<TRec> writeSst(const QList<QString> &strings, quint32 total)
 
 bool readOle(const QString &path, QByteArray &stream, QString &why)
 {
-  GError *err = nullptr;
-  GsfInput *input = gsf_input_stdio_new(QFile::encodeName(path).constData(), &err);
-  GsfInfile *ole = input ? gsf_infile_msole_new(input, &err) : nullptr;
-  GsfInput *book = ole ? gsf_infile_child_by_name(ole, "Workbook") : nullptr;
-  const bool ok = book && gsf_input_size(book) > 0;
-  if (ok) {
-    stream.resize(qsizetype(gsf_input_size(book)));
-    gsf_input_read(book, size_t(stream.size()), reinterpret_cast<guint8 *>(stream.data()));
-  } else {
+  QFile file(path);
+  const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  TCompoundFile ole;
+  if (ole.Open(bytes) != TCompoundFile::TStatus::Ok ||
+      ole.ReadRootStream(QStringLiteral("Workbook"), stream, SheetLimits::MaxPartBytes) != TCompoundFile::TStatus::Ok ||
+      stream.isEmpty()) {
     why = QStringLiteral("%1 has no Workbook stream").arg(path);
+    return false;
   }
-  g_clear_error(&err);
-  for (GObject *o : {G_OBJECT(book), G_OBJECT(ole), G_OBJECT(input)}) {
-    if (o)
-      g_object_unref(o);
-  }
-  return ok;
+  return true;
 }
 
 bool writeOle(const QString &path, const QByteArray &stream, QString &why)
 {
-  GError *err = nullptr;
-  GsfOutput *output = gsf_output_stdio_new(QFile::encodeName(path).constData(), &err);
-  GsfOutfile *ole = output ? gsf_outfile_msole_new(output) : nullptr;
-  GsfOutput *book = ole ? gsf_outfile_new_child(ole, "Workbook", FALSE) : nullptr;
-  bool ok = book && gsf_output_write(book, size_t(stream.size()), reinterpret_cast<const guint8 *>(stream.data()));
-  for (GsfOutput *o : {book, GSF_OUTPUT(ole), output}) {
-    if (o) {
-      // Closing the compound file closes the file under it too.
-      if (!gsf_output_is_closed(o))
-        ok = gsf_output_close(o) && ok;
-      g_object_unref(o);
-    }
-  }
-  g_clear_error(&err);
-  if (!ok)
+  // Sectors of 4096 bytes where 512-byte ones would need more FAT sectors
+  // than the header lists.
+  const QByteArray bytes =
+      CompoundFileBytes({{QStringLiteral("Workbook"), stream}}, nullptr, stream.size() > (4 << 20) ? 12 : 9);
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
     why = QStringLiteral("cannot write %1").arg(path);
-  return ok;
+    return false;
+  }
+  return true;
 }
 
 bool makeXls(const QString &source, const QString &target, int pupils, QString &why)

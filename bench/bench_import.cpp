@@ -19,12 +19,9 @@
 // made from them into the build folder when missing or out of date.
 
 #include "bench_data.h"
+#include "pupils/uCompoundFile.h"
 #include "pupils/uPupils.h"
-
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-stdio.h>
-#include <gsf/gsf-utils.h>
+#include "pupils/uSheetData.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -110,25 +107,15 @@ qint64 floorPass(const QString &file, const QString &format, qint64 &marks)
 {
   marks = 0;
   if (format == QLatin1String("xls")) {
-    GError *err = nullptr;
-    GsfInput *input = gsf_input_stdio_new(QFile::encodeName(file).constData(), &err);
-    GsfInfile *ole = input ? gsf_infile_msole_new(input, &err) : nullptr;
-    GsfInput *book = ole ? gsf_infile_child_by_name(ole, "Workbook") : nullptr;
-    qint64 total = -1;
-    if (book) {
-      total = gsf_input_size(book);
-      std::vector<guint8> data{};
-      data.resize(size_t(total));
-      gsf_input_read(book, data.size(), data.data());
-      marks = std::count(data.begin(), data.end(), guint8('<'));
-      g_object_unref(book);
-    }
-    g_clear_error(&err);
-    if (ole)
-      g_object_unref(ole);
-    if (input)
-      g_object_unref(input);
-    return total;
+    QFile in(file);
+    const QByteArray bytes = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    TCompoundFile ole;
+    QByteArray data;
+    if (ole.Open(bytes) != TCompoundFile::TStatus::Ok ||
+        ole.ReadRootStream(QStringLiteral("Workbook"), data, SheetLimits::MaxPartBytes) != TCompoundFile::TStatus::Ok)
+      return -1;
+    marks = std::count(data.begin(), data.end(), '<');
+    return data.size();
   }
   int err = 0;
   zip_t *z = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &err);
@@ -149,7 +136,6 @@ qint64 floorPass(const QString &file, const QString &format, qint64 &marks)
 int measureOne(const QString &file, int pupils, int runs, const QString &warmUp)
 {
   const QString format = QFileInfo(file).suffix();
-  gsf_init();
   if (!warmUp.isEmpty()) {
     TClassWorkbook small;
     ReadClassWorkbook(warmUp, small);
@@ -212,7 +198,6 @@ QString workbook(const char *format, int pupils, QString &why)
       std::max(QFileInfo(source).lastModified(), QFileInfo(QCoreApplication::applicationFilePath()).lastModified());
   if (made.exists() && made.lastModified() >= newest)
     return target;
-  gsf_init();
   if (!MakeBenchWorkbook(source, target, pupils, why)) {
     QFile::remove(target);
     return QString();

@@ -11,7 +11,7 @@ ORNAVEL_BUILD="$ORNAVEL_ROOT/build"
 ORNAVEL_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-translations-l10n
-  libgsf-1-dev libzip-dev libcups2-dev
+  libzip-dev libcups2-dev
   fonts-liberation2 fonts-dejavu-core fontconfig
 )
 
@@ -69,7 +69,6 @@ ornavel_replay_sanitized() {
   (cd "$build" &&
     QT_QPA_PLATFORM=offscreen \
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-    LSAN_OPTIONS="suppressions=$ORNAVEL_ROOT/fuzz/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest -L fuzz --output-on-failure -j"$jobs")
 }

@@ -24,3 +24,15 @@ inline void WriteBytes(const QString &path, const QByteArray &bytes)
   QVERIFY(file.open(QIODevice::WriteOnly));
   QCOMPARE(file.write(bytes), bytes.size());
 }
+
+/// A file of the test fixtures.
+inline QString FixturePath(const QString &name)
+{
+  return QStringLiteral(ORNAVEL_FIXTURES "/") + name;
+}
+
+/// A file of the source tree, by its path from the tree's top.
+inline QString SourcePath(const QString &path)
+{
+  return QStringLiteral(ORNAVEL_FIXTURES "/../../") + path;
+}

@@ -207,6 +207,33 @@ private slots:
     QCOMPARE(Names(folder), before);
   }
 
+  // Windows refuses to replace a file another program holds open (a PDF in
+  // a viewer): the save fails saying so, and the file stays as it was. Qt's
+  // own files are held as such a program holds them, without letting others
+  // delete them. Elsewhere the file is replaced.
+  void heldOpenByAnotherProgram()
+  {
+    const QString path = FDir.Path(QStringLiteral("class.pdf"));
+    WriteBytes(path, OldBytes);
+    QFile holder(path);
+    QVERIFY(holder.open(QIODevice::ReadOnly));
+    QString error;
+    const bool saved = WriteWholeFile(path, "new", &error);
+    holder.close();
+    if (QSysInfo::kernelType() == QLatin1String("winnt")) {
+      QVERIFY(!saved);
+      QCOMPARE(error, QStringLiteral("файл відкритий в іншій програмі; закрийте його там і спробуйте ще раз"));
+      QCOMPARE(ReadBytes(path), OldBytes);
+      QCOMPARE(Names(FDir.Path()), QStringList{"class.pdf"});
+    } else {
+      QVERIFY2(saved, qPrintable(error));
+      QCOMPARE(ReadBytes(path), QByteArray("new"));
+    }
+    // Once it is closed, the save goes through.
+    QVERIFY(WriteWholeFile(path, "newer"));
+    QCOMPARE(ReadBytes(path), QByteArray("newer"));
+  }
+
   // A killed save leaves its temporary file; the next save of the same file
   // clears it, and leaves alone what only looks alike.
   void staleSiblingsCleared()

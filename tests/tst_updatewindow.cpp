@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
@@ -234,7 +235,8 @@ private slots:
     QFile file(target);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), installer);
-    QCOMPARE(Messages().last(), InstallerDownloadedText);
+    // It says where the installer is.
+    QCOMPARE(Messages().last(), InstallerDownloadedText + QStringLiteral("\r\r") + QDir::toNativeSeparators(target));
   }
 
   void failedInstallerDownloadSaysNothing_data()

@@ -3,11 +3,7 @@
 
 #include "pupils/uSheetData.h"
 
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-stdio.h>
-#include <gsf/gsf-output.h>
-#include <gsf/gsf-utils.h>
+#include "TestCompoundFile.h"
 
 #include <QFile>
 #include <QLocale>
@@ -240,23 +236,12 @@ struct TStream
 
 bool writeCompoundFile(const QString &path, const QList<TStream> &streams)
 {
-  GsfOutput *sink = gsf_output_stdio_new(QFile::encodeName(path).constData(), nullptr);
-  if (!sink)
-    return false;
-  GsfOutfile *ole = gsf_outfile_msole_new(sink);
-  for (const TStream &s : streams) {
-    GsfOutput *child = gsf_outfile_new_child(ole, s.name.toUtf8().constData(), FALSE);
-    gsf_output_write(child, size_t(s.data.size()), reinterpret_cast<const guint8 *>(s.data.constData()));
-    gsf_output_close(child);
-    g_object_unref(child);
-  }
-  // Closing the compound file writes its directory and closes the sink.
-  bool ok = gsf_output_close(GSF_OUTPUT(ole));
-  g_object_unref(ole);
-  if (!gsf_output_is_closed(sink))
-    ok = gsf_output_close(sink) && ok;
-  g_object_unref(sink);
-  return ok;
+  QList<TCfbStream> members;
+  for (const TStream &s : streams)
+    members << TCfbStream{s.name, s.data};
+  const QByteArray bytes = CompoundFileBytes(members);
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 /// The stored cells as "R1C1=text", row by row.
@@ -308,7 +293,6 @@ private slots:
   {
     QVERIFY(FDir.isValid());
     QLocale::setDefault(QLocale::c());
-    gsf_init();
   }
 
   void cellRecords_data()

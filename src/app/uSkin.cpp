@@ -30,8 +30,3 @@ void ApplySkin(QApplication &app)
   if (sheet.open(QIODevice::ReadOnly))
     app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
 }
-
-QString InterfaceFontFamily()
-{
-  return QStringLiteral("DejaVu Sans");
-}

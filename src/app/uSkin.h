@@ -9,7 +9,8 @@ class QApplication;
 /// sheet (resources/skin.qss).
 void ApplySkin(QApplication &app);
 
-/// The face of the whole interface (package fonts-dejavu-core), and its size
+/// The face of the whole interface (on Linux DejaVu Sans of fonts-dejavu-core,
+/// on Windows the system's own: uSkin_posix.cpp, uSkin_win.cpp), and its size
 /// in points.
 QString InterfaceFontFamily();
 inline constexpr int InterfaceFontPointSize = 9;

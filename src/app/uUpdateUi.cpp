@@ -4,6 +4,8 @@
 #include "web/CommonNetUtils.h"
 #include "web/uUpdateCheck.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QWidget>
 
 namespace {
@@ -79,5 +81,6 @@ void TUpdateUi::Report(bool silent, const QString &importance, const QString &se
   if (!Dialogs::executeSave(FWindow, FSaveDlg))
     return;
   if (DownloadInstaller(setupFileName, FSaveDlg.FileName))
-    Dialogs::information(FWindow, InstallerDownloadedText);
+    Dialogs::information(FWindow, InstallerDownloadedText + QStringLiteral("\r\r") +
+                                      QDir::toNativeSeparators(QFileInfo(FSaveDlg.FileName).absoluteFilePath()));
 }

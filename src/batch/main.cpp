@@ -13,6 +13,7 @@
 #include "store/uBackData.h"
 #include "store/uPrinterOffsets.h"
 #include "store/uSettings.h"
+#include "uConsole.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,8 +68,7 @@ const char *const HelpText = "Використання:\n"
 
 void Print(FILE *stream, const QString &text)
 {
-  const QByteArray bytes = text.toLocal8Bit();
-  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+  Console::Write(stream, text);
 }
 
 int Fail(const QString &message, int code = ExitFailure)
@@ -308,8 +308,7 @@ int main(int argc, char *argv[])
 {
   qInstallMessageHandler(QuietMessages);
   // Scripts run it on servers without a display: drawing needs none.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  Console::PrepareDrawing();
   QGuiApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("ornavel"));
   QCoreApplication::setApplicationVersion(QStringLiteral(ORNAVEL_BATCH_VERSION));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <memory>
 
@@ -33,5 +34,28 @@ public:
 };
 
 /// The watcher of this system's print system (CUPS where the program was
-/// built with it); null where none can answer.
+/// built with it, the spooler on Windows); null where none can answer.
 std::unique_ptr<TJobWatcher> SystemJobWatcher();
+
+/// What the Windows spooler says of a printer and of the job just sent to
+/// it: the status and attribute bits of its printer and job records.
+struct TSpoolerState
+{
+  /// The spooler answered about the printer.
+  bool PrinterKnown = false;
+  quint32 PrinterStatus = 0;
+  quint32 PrinterAttributes = 0;
+  /// The job is still in the printer's queue.
+  bool JobFound = false;
+  int JobId = 0;
+  quint32 JobStatus = 0;
+};
+
+/**
+ * The fate of a job by what the spooler says. A job the spooler deleted, or
+ * one in error, was not taken. A job waiting at a printer that is paused,
+ * offline, out of paper or otherwise stopped is not printed now either: it
+ * may print once the printer is ready, so the reason says so, naming the job.
+ * A job gone from the queue or printing is taken.
+ */
+TJobFate SpoolerJobFate(const TSpoolerState &state);

@@ -8,11 +8,7 @@
 
 #include "uSheetData.h"
 
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-memory.h>
-#include <gsf/gsf-input.h>
-#include <gsf/gsf-utils.h>
+#include "uCompoundFile.h"
 
 #include <QByteArray>
 
@@ -54,9 +50,6 @@ constexpr quint8 SheetKindWorksheet = 0;
 constexpr quint8 StrHighByte = 0x01;
 constexpr quint8 StrExtSt = 0x04;
 constexpr quint8 StrRichSt = 0x08;
-
-// Reading a single record body larger than this is never needed.
-constexpr qint64 ReadChunk = 1 << 20;
 
 quint16 u16At(const uchar *p)
 {
@@ -540,121 +533,36 @@ private:
   std::vector<QString> FStrings;
 };
 
-/// Drops the reference to a GObject when leaving the scope.
-template <typename T> struct TGObjectRef
-{
-  T *ptr = nullptr;
-  TGObjectRef() = default;
-  explicit TGObjectRef(T *p) : ptr(p) {}
-  TGObjectRef(const TGObjectRef &) = delete;
-  TGObjectRef &operator=(const TGObjectRef &) = delete;
-  ~TGObjectRef() { reset(nullptr); }
-  void reset(T *p)
-  {
-    if (ptr)
-      g_object_unref(ptr);
-    ptr = p;
-  }
-};
-
-/// A top-level stream of the compound file by name, compared without
-/// regard to case as the file format does. Storages are not returned.
-GsfInput *childStream(GsfInfile *root, const char *name)
-{
-  const int n = gsf_infile_num_children(root);
-  for (int i = 0; i < n; ++i) {
-    const char *childName = gsf_infile_name_by_index(root, i);
-    if (!childName || g_ascii_strcasecmp(childName, name) != 0)
-      continue;
-    GsfInput *child = gsf_infile_child_by_index(root, i);
-    if (child && GSF_IS_INFILE(child) && gsf_infile_num_children(GSF_INFILE(child)) >= 0) {
-      g_object_unref(child);
-      continue;
-    }
-    if (child)
-      return child;
-  }
-  return nullptr;
-}
-
-bool hasChild(GsfInfile *root, const char *name)
-{
-  const int n = gsf_infile_num_children(root);
-  for (int i = 0; i < n; ++i) {
-    const char *childName = gsf_infile_name_by_index(root, i);
-    if (childName && g_ascii_strcasecmp(childName, name) == 0)
-      return true;
-  }
-  return false;
-}
-
 /// Reads the workbook stream of an OLE2 file (all of it in bytes) into stream.
 bool readWorkbookStream(const QByteArray &bytes, QByteArray &stream, TWorkbookError &error)
 {
-  static bool gsfReady = false;
-  if (!gsfReady) {
-    gsf_init();
-    // A damaged container makes libgsf complain on stderr; the reader
-    // reports the damage itself.
-    const GLogLevelFlags noise = GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING);
-    for (const char *domain : {"libgsf", "libgsf:msole", "libgsf:zip"})
-      g_log_set_handler(
-          domain, noise, [](const gchar *, GLogLevelFlags, const gchar *, gpointer) {}, nullptr);
-    gsfReady = true;
-  }
-
   if (bytes.size() > SheetLimits::MaxFileBytes) {
     error = TWorkbookError::TooLarge;
     return false;
   }
-  GError *gerr = nullptr;
-  TGObjectRef<GsfInput> file(
-      gsf_input_memory_new(reinterpret_cast<const guint8 *>(bytes.constData()), gsf_off_t(bytes.size()), FALSE));
-  if (!file.ptr) {
+  TCompoundFile file;
+  if (file.Open(bytes) != TCompoundFile::TStatus::Ok) {
     error = TWorkbookError::Corrupt;
     return false;
   }
-  const gsf_off_t fileSize = gsf_input_size(file.ptr);
-  TGObjectRef<GsfInfile> root(gsf_infile_msole_new(file.ptr, &gerr));
-  g_clear_error(&gerr);
-  if (!root.ptr) {
-    error = TWorkbookError::Corrupt;
-    return false;
-  }
-
   // A password-protected OOXML package is also an OLE2 file.
-  if (hasChild(root.ptr, "EncryptedPackage") || hasChild(root.ptr, "EncryptionInfo")) {
+  if (file.HasRootEntry(QStringLiteral("EncryptedPackage")) || file.HasRootEntry(QStringLiteral("EncryptionInfo"))) {
     error = TWorkbookError::Encrypted;
     return false;
   }
-  TGObjectRef<GsfInput> book(childStream(root.ptr, "Workbook"));
-  if (!book.ptr) {
-    error = hasChild(root.ptr, "Book") ? TWorkbookError::Unsupported : TWorkbookError::NotSpreadsheet;
+  switch (file.ReadRootStream(QStringLiteral("Workbook"), stream, SheetLimits::MaxPartBytes)) {
+  case TCompoundFile::TStatus::Ok:
+    return true;
+  case TCompoundFile::TStatus::NotFound:
+    error = file.HasRootEntry(QStringLiteral("Book")) ? TWorkbookError::Unsupported : TWorkbookError::NotSpreadsheet;
     return false;
-  }
-
-  const gsf_off_t size = gsf_input_size(book.ptr);
-  if (size > SheetLimits::MaxPartBytes) {
+  case TCompoundFile::TStatus::TooLarge:
     error = TWorkbookError::TooLarge;
     return false;
-  }
-  // A stream cannot hold more than the file does.
-  if (size < 0 || size > fileSize) {
+  default:
     error = TWorkbookError::Corrupt;
     return false;
   }
-  stream.resize(qsizetype(size));
-  uchar *out = reinterpret_cast<uchar *>(stream.data());
-  for (qint64 done = 0; done < size;) {
-    const qint64 step = qMin<qint64>(ReadChunk, size - done);
-    if (!gsf_input_read(book.ptr, size_t(step), out + done)) {
-      stream.clear();
-      error = TWorkbookError::Corrupt;
-      return false;
-    }
-    done += step;
-  }
-  return true;
 }
 
 } // namespace

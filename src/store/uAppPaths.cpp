@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace {
 QString FolderOverride;
@@ -38,8 +37,7 @@ QString ProgramFolder()
 {
   if (!FolderOverride.isEmpty())
     return FolderOverride;
-  return ProgramFolderFor({ExecutableFolder(), QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
-                           QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)});
+  return ProgramFolderFor(SystemProgramPlaces(ExecutableFolder()));
 }
 
 QString ProgramFile(const QString &name)

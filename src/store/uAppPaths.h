@@ -8,7 +8,8 @@
  *
  * The program's folder holds the settings (common.dat) and the remembered
  * update list. An installed program keeps them in the user's configuration
- * folder (~/.config/ornavel). A portable copy, one with the marker file
+ * folder (~/.config/ornavel; on Windows %APPDATA%\ornavel, which follows the
+ * user from one school computer to another). A portable copy, one with the marker file
  * PortableMarkerName() beside its executable (the build tree has one), keeps
  * them in the executable's folder. Settings that an older version left in the
  * per-user data folder (~/.local/share/ornavel) are moved into the
@@ -53,6 +54,10 @@ struct TProgramPlaces
   /// executable's folder was not writable.
   QString OldDataFolder;
 };
+
+/// This system's places for an executable in `executableFolder`
+/// (uAppPaths_posix.cpp, uAppPaths_win.cpp).
+TProgramPlaces SystemProgramPlaces(const QString &executableFolder);
 
 /// The program's folder for these places: the executable's folder when the
 /// portable marker is there; otherwise the configuration folder (made when

@@ -120,7 +120,9 @@ bool TSafeFile::Commit()
   }
   if (!FFile.commit()) {
     FFailed = true;
-    FError = FFile.errorString();
+    FError = ReplaceRefusedReason(FPath);
+    if (FError.isEmpty())
+      FError = FFile.errorString();
     return false;
   }
   return true;

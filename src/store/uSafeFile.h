@@ -62,6 +62,11 @@ bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *error
 /// lower-case letters.
 void RemoveStaleSaveSiblings(const QString &path);
 
+/// Why this system would not let a new file take the place of `path`, where
+/// it can tell (uSafeFile_posix.cpp, uSafeFile_win.cpp): Windows refuses to
+/// replace a file that another program holds open. Empty when nothing is known.
+QString ReplaceRefusedReason(const QString &path);
+
 /// Tests only: every TSafeFile write fails once this many bytes are written
 /// in total to one file, as on a full disk (a negative value: no limit).
 void SetSafeFileSpaceForTests(qint64 bytes);

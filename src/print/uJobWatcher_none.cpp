@@ -1,0 +1,9 @@
+// Where the program was built without a print system that can tell a job's
+// fate, nothing is known of it.
+
+#include "uJobWatcher.h"
+
+std::unique_ptr<TJobWatcher> SystemJobWatcher()
+{
+  return nullptr;
+}
