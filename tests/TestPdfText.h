@@ -8,7 +8,6 @@
 #include <QList>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -47,11 +46,22 @@ struct TInfo
   QString Title;
 };
 
-/// True when pdftotext and pdfinfo can be run.
+/// True when pdftotext and pdfinfo can be run and answer. (A Windows test
+/// under Wine finds this machine's tools on its path, but cannot read what
+/// they print.)
 inline bool ToolsAvailable()
 {
-  return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() &&
-         !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty();
+  static const bool available = [] {
+    for (const char *tool : {"pdftotext", "pdfinfo"}) {
+      QProcess process;
+      process.setProcessChannelMode(QProcess::MergedChannels);
+      process.start(QString::fromLatin1(tool), {QStringLiteral("-v")});
+      if (!process.waitForFinished(30000) || !process.readAll().contains(tool))
+        return false;
+    }
+    return true;
+  }();
+  return available;
 }
 
 /// Runs a tool to its end (at most a minute); its standard output, or

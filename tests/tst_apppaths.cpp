@@ -144,9 +144,14 @@ private slots:
   void installedProgramUsesTheConfigurationFolder()
   {
     // These tests' executables carry no marker: they stand for an installed
-    // program. Test mode keeps the user's own folders out of it.
+    // program. Test mode keeps the user's own folders out of it. On Windows
+    // the settings follow the user in the roaming profile (%APPDATA%).
     QStandardPaths::setTestModeEnabled(true);
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    const bool windows = QSysInfo::productType() == QLatin1String("windows");
+    const QString config =
+        QStandardPaths::writableLocation(windows ? QStandardPaths::AppDataLocation : QStandardPaths::AppConfigLocation);
+    if (windows)
+      QVERIFY2(config.contains(QLatin1String("/Roaming/")), qPrintable(config));
     QVERIFY(!config.isEmpty());
     QCOMPARE(ProgramFolder(), config);
     QCOMPARE(ProgramFile(QStringLiteral("common.dat")), QDir(config).filePath(QStringLiteral("common.dat")));

@@ -34,8 +34,9 @@ TBatchRun RunBatch(const QStringList &arguments)
     return run;
   }
   run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.Out = QString::fromLocal8Bit(process.readAllStandardOutput());
-  run.Err = QString::fromLocal8Bit(process.readAllStandardError());
+  // Into a pipe the tool writes UTF-8, with Windows' line ends there.
+  run.Out = QString::fromUtf8(process.readAllStandardOutput()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  run.Err = QString::fromUtf8(process.readAllStandardError()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return run;
 }
 

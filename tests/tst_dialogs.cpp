@@ -3,6 +3,8 @@
 
 #include "app/uDialogs.h"
 
+#include "TestWine.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -104,6 +106,8 @@ private slots:
 
   void printDialogOffersNoPageRange()
   {
+    if (QSysInfo::productType() == QLatin1String("windows"))
+      QSKIP("Windows shows its own print dialog, in the system's language");
     QPrinter printer;
     PdfPrinter(printer);
     QPrintDialog dialog(&printer);
@@ -134,6 +138,8 @@ private slots:
 
   void printDialogTexts()
   {
+    if (QSysInfo::productType() == QLatin1String("windows"))
+      QSKIP("Windows shows its own print dialog, in the system's language");
     QFETCH(QString, name);
     QFETCH(QString, text);
     QPrinter printer;
@@ -147,6 +153,8 @@ private slots:
 
   void printerPropertiesTexts()
   {
+    if (QSysInfo::productType() == QLatin1String("windows"))
+      QSKIP("Windows shows its own print dialog, in the system's language");
     QPrinter printer;
     PdfPrinter(printer);
     QPrintDialog dialog(&printer);
@@ -173,7 +181,10 @@ private slots:
 
   void fontDialogSampleReadable()
   {
-    QFont font(QStringLiteral("DejaVu Serif"));
+    if (RunningUnderWine())
+      QSKIP("Qt's font dialog hangs or crashes on the font list Wine 8 gives it");
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setFamily(QFontInfo(font).family());
     font.setPointSize(20);
     QFontDialog dialog(font);
     Dialogs::prepareFontDialog(dialog);

@@ -4,25 +4,19 @@
 
 #include "store/EZCrypt.h"
 #include "store/uAppError.h"
+#include "store/uCp1251.h"
 
 #include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
 const TCryptKey TestKey{52845, 22719, 0x4D2F};
-
-QByteArray Windows1251(const QString &text)
-{
-  QStringEncoder encoder("windows-1251");
-  return encoder.encode(text);
-}
 
 QByteArray Encrypted(const QByteArray &plain, const TCryptKey &key)
 {
@@ -59,7 +53,7 @@ private slots:
     for (int i = 0; i < 512; ++i)
       everyByte += char(i & 0xFF);
     QTest::newRow("Cyrillic INI text in Windows-1251")
-        << Windows1251(QStringLiteral("[CommonData]\r\nSchool1=Ліцей №1 імені Їжакевича, ґ є\r\n"));
+        << EncodeWindows1251(QStringLiteral("[CommonData]\r\nSchool1=Ліцей №1 імені Їжакевича, ґ є\r\n"));
     QTest::newRow("empty file") << QByteArray();
     QTest::newRow("one byte") << QByteArray("A");
     QTest::newRow("every byte value, twice") << everyByte;
@@ -155,7 +149,7 @@ private slots:
   void changedPlainByte()
   {
     QFETCH(int, position);
-    const QByteArray plain = Windows1251(QStringLiteral("[FontFIO]\r\nName=Times New Roman\r\nSize=13"));
+    const QByteArray plain = EncodeWindows1251(QStringLiteral("[FontFIO]\r\nName=Times New Roman\r\nSize=13"));
     QCOMPARE(plain.size(), 40);
     QByteArray changed = plain;
     changed[position] = char(changed.at(position) ^ 0x21);

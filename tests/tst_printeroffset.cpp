@@ -281,6 +281,8 @@ private slots:
 
   void wholePrintMoves()
   {
+    if (!PdfText::ToolsAvailable())
+      QSKIP("pdftotext and pdfinfo (poppler-utils) are needed");
     QFETCH(TClassSides, side);
     QFETCH(int, grade);
     QFETCH(QPointF, shift);
@@ -328,6 +330,8 @@ private slots:
 
   void testPageCrossLabels()
   {
+    if (!PdfText::ToolsAvailable())
+      QSKIP("pdftotext and pdfinfo (poppler-utils) are needed");
     QFETCH(int, width);
     QFETCH(int, height);
     QFETCH(QPointF, shift);
@@ -383,6 +387,8 @@ private slots:
 
   void testPageLines()
   {
+    if (!PdfText::ToolsAvailable())
+      QSKIP("pdftotext and pdfinfo (poppler-utils) are needed");
     QFETCH(bool, back);
     QFETCH(int, grade);
     QFETCH(QPointF, shift);

@@ -6,6 +6,7 @@
 #include "store/EZCrypt.h"
 #include "store/uAppError.h"
 #include "store/uAppPaths.h"
+#include "store/uCp1251.h"
 #include "store/uIniFile.h"
 #include "store/uSafeFile.h"
 #include "store/uSettings.h"
@@ -19,7 +20,6 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QScopeGuard>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,9 +29,8 @@ namespace {
 
 QByteArray Windows1251(const QString &text)
 {
-  QStringEncoder encoder("windows-1251");
-  const QByteArray bytes = encoder.encode(text);
-  return encoder.hasError() ? QByteArray("<not in the code page>") : bytes;
+  const QByteArray bytes = EncodeWindows1251(text);
+  return DecodeWindows1251(bytes) == text ? bytes : QByteArray("<not in the code page>");
 }
 
 QByteArray Crypted(const QByteArray &source, const TCryptKey &key, bool encrypt)

@@ -4,6 +4,7 @@
 // and the installer's address and size cap.
 
 #include "store/uAppPaths.h"
+#include "store/uCp1251.h"
 #include "web/CommonNetUtils.h"
 #include "web/uUpdateCheck.h"
 
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QStringEncoder>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -120,7 +120,7 @@ private slots:
                                 << "";
     // The list is INI text in Windows-1251, as every INI file of the program.
     QTest::newRow("name with blanks and Cyrillic")
-        << Offering(QStringEncoder("windows-1251").encode(QStringLiteral("Орнавел 2013 (2.2.3).exe"))) << "Critical"
+        << Offering(EncodeWindows1251(QStringLiteral("Орнавел 2013 (2.2.3).exe"))) << "Critical"
         << QStringLiteral("Орнавел 2013 (2.2.3).exe");
     QTest::newRow("name with dots") << Offering("setup.v2.2.3.exe") << "Critical"
                                     << "setup.v2.2.3.exe";

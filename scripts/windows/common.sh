@@ -159,9 +159,17 @@ win_dll_folders() {
   echo "/usr/$WIN_HOST/lib"
 }
 
-# Windows' own DLLs, as Wine provides them: what a program may import without
-# shipping it.
-WIN_SYSTEM_DLLS=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows
+
+# Whether Windows itself has the DLL: an API set (api-ms-*, ext-ms-*, names
+# the loader resolves) or one whose import library the MinGW-w64 runtime
+# ships (libkernel32.a, libwinspool.a, ...), as it does for Windows' own alone.
+win_system_dll() {
+  local base=${1,,}
+  case "$base" in api-ms-* | ext-ms-*) return 0 ;; esac
+  base=${base%.dll}
+  base=${base%.drv}
+  [ -n "$(find "/usr/$WIN_HOST/lib" -maxdepth 1 -iname "lib$base.a" -print -quit)" ]
+}
 
 # Configures and builds the program (and, with ON, its tests) in build-windows.
 win_build_program() {
@@ -171,7 +179,7 @@ win_build_program() {
   PKG_CONFIG_LIBDIR="$WIN_PREFIX/lib/pkgconfig" PKG_CONFIG_PATH="" \
     "$WIN_PREFIX/bin/qt-cmake" -S "$ORNAVEL_ROOT" -B "$WIN_BUILD" -G Ninja \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$WIN_TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_CROSSCOMPILING_EMULATOR=wine >"$WIN_BUILD/configure.log" 2>&1 || {
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$ORNAVEL_ROOT/scripts/windows/wine-run" >"$WIN_BUILD/configure.log" 2>&1 || {
     tail -n 30 "$WIN_BUILD/configure.log" >&2
     exit 1
   }
@@ -203,7 +211,7 @@ win_copy_dlls() {
       if [ -n "$found" ]; then
         cp "$found" "$stage/$name"
         queue+=("$stage/$name")
-      elif ! ls "$WIN_SYSTEM_DLLS" | grep -qix -- "$name"; then
+      elif ! win_system_dll "$name"; then
         missing+=("$name")
       fi
     done < <(win_imports "$file")

@@ -1,5 +1,7 @@
 #include "uXmlScanner.h"
 
+#include "store/uCp1251.h"
+
 #include <QStringDecoder>
 #include <QtEndian>
 
@@ -106,16 +108,23 @@ TXmlScanner::TToken TXmlScanner::fail(bool source)
   return FToken;
 }
 
+QByteArray TXmlScanner::convert(QByteArrayView raw)
+{
+  if (FWindows1251)
+    return DecodeWindows1251(raw.toByteArray()).toUtf8();
+  return QString(FDecoder->decode(raw)).toUtf8();
+}
+
 qint64 TXmlScanner::readSource(char *buffer, qint64 max)
 {
-  if (!FDecoder)
+  if (!FDecoder && !FWindows1251)
     return FSource(buffer, max);
   while (FPending.isEmpty()) {
     char raw[ChunkBytes];
     const qint64 n = FSource(raw, qint64(sizeof raw));
     if (n <= 0)
       return n;
-    FPending = QString(FDecoder->decode(QByteArrayView(raw, n))).toUtf8();
+    FPending = convert(QByteArrayView(raw, n));
   }
   const qint64 n = std::min<qint64>(max, FPending.size());
   std::memcpy(buffer, FPending.constData(), size_t(n));
@@ -220,17 +229,20 @@ bool TXmlScanner::setUpEncoding()
     const std::string_view name = decl.substr(quote + 1, end - quote - 1);
     if (equalsNoCase(name, "UTF-8") || equalsNoCase(name, "UTF8"))
       return true;
-    FDecoder = std::make_unique<QStringDecoder>(QByteArray(name.data(), qsizetype(name.size())).constData());
-    if (!FDecoder->isValid())
-      return false;
+    FWindows1251 = equalsNoCase(name, "windows-1251") || equalsNoCase(name, "cp1251");
+    if (!FWindows1251) {
+      FDecoder = std::make_unique<QStringDecoder>(QByteArray(name.data(), qsizetype(name.size())).constData());
+      if (!FDecoder->isValid())
+        return false;
+    }
   } else {
     return true;
   }
   // What is already in the buffer was read before the encoding was known.
-  FPending = QString(FDecoder->decode(QByteArrayView(FBuffer.data() + FPos, qsizetype(FEnd - FPos)))).toUtf8();
+  FPending = convert(QByteArrayView(FBuffer.data() + FPos, qsizetype(FEnd - FPos)));
   FPos = FEnd = 0;
   FEof = false; // the converted bytes are still to be handed out
-  if (FDecoder->hasError())
+  if (FDecoder && FDecoder->hasError())
     return false;
   if (FPending.startsWith("\xEF\xBB\xBF"))
     FPending.remove(0, 3);

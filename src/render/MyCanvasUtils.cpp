@@ -1,11 +1,13 @@
 #include "MyCanvasUtils.h"
 
 #include "store/uFonts.h"
+#include "uPrintedTextHinting.h"
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QScreen>
 
@@ -211,6 +213,18 @@ int ScreenFontPixelHeight(const TMmDevice &device, double points)
   return RoundHalfEven(RoundHalfEven(points * device.ScreenPixelsPerInch / 72.0) * device.ZoomFactor);
 }
 
+namespace {
+
+/// Text bound for paper (a printer or a PDF, the grey blank drawn there at
+/// the preview's scale too) takes the printed text's hinting.
+void HintForPaper(const QPainter &canvas, const TMmDevice &device, QFont &font)
+{
+  if (device.Target != dtScreen || dynamic_cast<const QPagedPaintDevice *>(canvas.device()))
+    font.setHintingPreference(PrintedTextHinting());
+}
+
+} // namespace
+
 void ApplyFontMM(QPainter &canvas, const TMmDevice &device, const QFont &font)
 {
   QFont applied = font;
@@ -223,6 +237,7 @@ void ApplyFontMM(QPainter &canvas, const TMmDevice &device, const QFont &font)
     // A height in screen pixels keeps its size in points on the printer.
     applied.setPointSizeF(font.pixelSize() * 72.0 / device.ScreenPixelsPerInch);
   }
+  HintForPaper(canvas, device, applied);
   canvas.setFont(applied);
 }
 
@@ -234,6 +249,7 @@ void ApplyCharHeightFont(QPainter &canvas, const TMmDevice &device, const QFont 
   // setPixelSize(13); the cell (QFontMetrics::height) then comes out taller.
   QFont applied = font;
   applied.setPixelSize(std::max(1, RoundHalfEven(charHeightPx * device.ZoomFactor)));
+  HintForPaper(canvas, device, applied);
   canvas.setFont(applied);
 }
 
