@@ -12,6 +12,7 @@
 #include "web/CommonNetUtils.h"
 
 #include "TestSupport.h"
+#include "TestWine.h"
 #include "uVersion.h"
 
 #include <QAction>
@@ -340,6 +341,8 @@ private slots:
 
   void printMenuDefaultItemInBold()
   {
+    if (RunningUnderWine())
+      QSKIP("Wine draws the menu font's bold with no more ink than its regular (mean grey 0.894 both)");
     auto *menu = Child<QMenu>(Main(), "PrintMenu");
     QAction *print = Child<QAction>(Main(), "acPrint");
     print->setEnabled(true);

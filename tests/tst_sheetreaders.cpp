@@ -437,8 +437,12 @@ private slots:
     QTest::newRow("written again: the last text wins")
         << QStringList{"1,1=a", "2,1=b", "1,1=c", "2,3=d", "2,1=e", "2,3=f", "1,1=g"}
         << QStringList{"1,1=g", "2,1=e", "2,3=f"} << 2 << 3;
+    // The last row and column are those of the cells left.
     QTest::newRow("an empty text removes")
-        << QStringList{"1,1=a", "1,2=b", "1,2=", "2,1=c", "1,1=", "2,2=", "3,3="} << QStringList{"2,1=c"} << 2 << 2;
+        << QStringList{"1,1=a", "1,2=b", "1,2=", "2,1=c", "1,1=", "2,2=", "3,3="} << QStringList{"2,1=c"} << 2 << 1;
+    QTest::newRow("the last cell removed") << QStringList{"1,1=a", "29,4=b", "29,4="} << QStringList{"1,1=a"} << 1 << 1;
+    QTest::newRow("every cell removed, rows out of order")
+        << QStringList{"5,5=a", "2,1=b", "5,5=", "2,1="} << QStringList{} << 0 << 0;
     QTest::newRow("removed, then written again")
         << QStringList{"2,2=a", "1,1=b", "2,2=", "2,2=c"} << QStringList{"1,1=b", "2,2=c"} << 2 << 2;
     QTest::newRow("outside the sheet") << QStringList{"0,1=a", "1,0=b", "1048577,1=c", "1,16385=d", "1048576,16384=e"}

@@ -26,7 +26,7 @@ class TChecker
 {
 public:
   TChecker(const TClassPrint &print, const TClassColumns &columns, const TCheckPrinter &printer)
-      : FPrint(print), FColumns(columns), FPrinter(printer), FMeasure(printer.Dpi)
+      : FPrint(print), FColumns(columns), FMeasure(printer.Dpi)
   {
     FDevice = PrinterDevice(printer.Dpi, printer.Dpi);
     FPrintable = printer.PrintableMm.isEmpty() ? QRectF(0, 0, print.Layout.PageWidth(), print.Layout.PageHeight())
@@ -290,7 +290,6 @@ private:
 
   const TClassPrint &FPrint;
   const TClassColumns &FColumns;
-  const TCheckPrinter &FPrinter;
   TMeasuringDevice FMeasure;
   TMmDevice FDevice;
   QRectF FPrintable;

@@ -87,6 +87,7 @@ bool TSheetData::setCell(int row, int column, const QString &text)
         if (remove) {
           cells.erase(it);
           --FCellCount;
+          FBoundsStale = true;
         } else {
           it->text = text;
         }
@@ -113,13 +114,40 @@ bool TSheetData::setCell(int row, int column, const QString &text)
         ++FCellCount;
     }
   }
-  if (!remove) {
+  if (remove) {
+    // Taken out when the rows are put in order.
+    FBoundsStale = true;
+  } else {
     if (row > FLastRow)
       FLastRow = row;
     if (column > FLastColumn)
       FLastColumn = column;
   }
   return true;
+}
+
+int TSheetData::lastRow() const
+{
+  if (FBoundsStale) {
+    // In order, a row's last cell is its last column; a removal in place
+    // may have left a row without cells.
+    tidy();
+    FLastRow = 0;
+    FLastColumn = 0;
+    for (const TRow &r : FRows)
+      if (!r.cells.empty()) {
+        FLastRow = r.row;
+        FLastColumn = std::max(FLastColumn, r.cells.back().column);
+      }
+    FBoundsStale = false;
+  }
+  return FLastRow;
+}
+
+int TSheetData::lastColumn() const
+{
+  lastRow();
+  return FLastColumn;
 }
 
 void TSheetData::tidy() const
@@ -201,6 +229,7 @@ void TSheetData::clear()
   FUntidyWrites = 0;
   FLastRow = 0;
   FLastColumn = 0;
+  FBoundsStale = false;
 }
 
 void TSheetData::setBounds(int maxRows, int maxColumns)

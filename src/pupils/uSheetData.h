@@ -57,8 +57,8 @@ public:
   bool setCell(int row, int column, const QString &text);
   QString cell(int row, int column) const;
   /// The largest row / column that holds a stored cell (0 when none).
-  int lastRow() const { return FLastRow; }
-  int lastColumn() const { return FLastColumn; }
+  int lastRow() const;
+  int lastColumn() const;
   qint64 cellCount() const;
   void clear();
 
@@ -91,8 +91,10 @@ private:
   mutable bool FTidy = true;
   mutable bool FRowsOrdered = true; ///< FRows in strictly increasing rows
   qint64 FUntidyWrites = 0;
-  int FLastRow = 0;
-  int FLastColumn = 0;
+  mutable int FLastRow = 0;
+  mutable int FLastColumn = 0;
+  /// A cell was removed: the last row and column are found again.
+  mutable bool FBoundsStale = false;
   int FMaxRows = SheetLimits::XlsxMaxRows;
   int FMaxColumns = SheetLimits::XlsxMaxColumns;
 };
