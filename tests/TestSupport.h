@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include <QAbstractEventDispatcher>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QStringList>
 #include <QTimer>
@@ -26,12 +28,21 @@ template <class T> T *Child(const QObject &parent, const char *name)
 }
 
 /// Lets the event loop run until it would wait: the window's idle handling
-/// (the back-side file actions, the status bar) runs then.
+/// (the back-side file actions, the status bar) runs then. A busy loop (a
+/// loaded machine, Wine's own messages) may not wait within the first turn,
+/// so it turns until it has, for five seconds at most.
 inline void WaitIdle()
 {
-  QEventLoop loop;
-  QTimer::singleShot(20, &loop, &QEventLoop::quit);
-  loop.exec();
+  bool waited = false;
+  const QMetaObject::Connection connection = QObject::connect(
+      QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&waited] { waited = true; });
+  QDeadlineTimer deadline(5000);
+  do {
+    QEventLoop loop;
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
+  } while (!waited && !deadline.hasExpired());
+  QObject::disconnect(connection);
 }
 
 /// How many dialogs of a kind ("message", "open", "save", "menu", ...) were shown.
