@@ -7,6 +7,7 @@
 #include "app/frmMain.h"
 #include "app/uDialogs.h"
 #include "app/uPreviewImage.h"
+#include "app/uPreviewPane.h"
 #include "app/uSkin.h"
 #include "store/uAppPaths.h"
 #include "web/CommonNetUtils.h"
@@ -50,15 +51,15 @@ int main(int argc, char **argv)
   for (int i = 0; i <= runs; ++i) {
     QElapsedTimer timer;
     timer.start();
-    main.RedrawContent();
+    main.Preview().RedrawContent();
     preview->repaint();
     if (i > 0) // the first run warms the font caches
       times.push_back(timer.nsecsElapsed() / 1e6);
   }
   std::sort(times.begin(), times.end());
   std::printf("RedrawContent, spread of \"%s\", zoom %.2f (%dx%d px), %d runs\n",
-              qPrintable(pupils->currentItem()->text()), main.Screen().ZoomFactor, preview->width(), preview->height(),
-              runs);
+              qPrintable(pupils->currentItem()->text()), main.Preview().Screen().ZoomFactor, preview->width(),
+              preview->height(), runs);
   std::printf("median %.2f ms, min %.2f ms, max %.2f ms\n", times[times.size() / 2], times.front(), times.back());
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "app/frmMain.h"
 #include "app/uPreviewImage.h"
+#include "app/uPreviewPane.h"
 #include "app/uSkin.h"
 #include "render/uCompose.h"
 #include "store/uAppPaths.h"
@@ -91,9 +92,9 @@ private slots:
   {
     Dialogs::setNextFont(Chosen(QStringLiteral("Liberation Sans"), 15, false, true));
     Child<QMenu>(Main(), "FontsMenu")->actions().at(1)->trigger(); // the name lines
-    QCOMPARE(Main().Fonts.FIO.family(), QStringLiteral("Liberation Sans"));
-    QCOMPARE(Main().Fonts.FIO.pointSize(), 15);
-    QVERIFY(!Main().Fonts.FIO.bold());
+    QCOMPARE(Main().Document().Fonts().FIO.family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(Main().Document().Fonts().FIO.pointSize(), 15);
+    QVERIFY(!Main().Document().Fonts().FIO.bold());
     const TSettings saved = ReadSettingsFile();
     QCOMPARE(saved.Fonts.FIO.family(), QStringLiteral("Liberation Sans"));
     QCOMPARE(saved.Fonts.FIO.pointSize(), 15);
@@ -108,10 +109,11 @@ private slots:
     const QRect keepClear = Dialogs::shown().last().KeepClear;
     // The name's line, end to end, on the screen.
     QWidget *preview = Child<QWidget>(Main(), "PanelPreview");
-    const TLayoutLine *name = Main().Layout.Line(TLayoutItem::Fio1Line);
-    const int y = MmToScreenY(Main().Screen(), name->Y());
-    const QPoint start = preview->mapToGlobal(QPoint(MmToScreenX(Main().Screen(), name->X()), y));
-    const QPoint end = preview->mapToGlobal(QPoint(MmToScreenX(Main().Screen(), name->X() + name->L()) - 1, y));
+    const TLayoutLine *name = Main().Document().Layout().Line(TLayoutItem::Fio1Line);
+    const int y = MmToScreenY(Main().Preview().Screen(), name->Y());
+    const QPoint start = preview->mapToGlobal(QPoint(MmToScreenX(Main().Preview().Screen(), name->X()), y));
+    const QPoint end =
+        preview->mapToGlobal(QPoint(MmToScreenX(Main().Preview().Screen(), name->X() + name->L()) - 1, y));
     QVERIFY(keepClear.contains(start));
     QVERIFY(keepClear.contains(end));
     // The right page is free for the dialog.
@@ -122,13 +124,13 @@ private slots:
   {
     Child<QAction>(Main(), "acSideSwitch")->trigger();
     Child<QPlainTextEdit>(Main(), "mmFacults")->setPlainText(QStringLiteral("Хореографія"));
-    Main().RedrawContent();
+    Main().Preview().RedrawContent();
     const QImage before = Child<TPreviewImage>(Main(), "ImgPreview")->picture();
     Dialogs::setNextFontApply(Chosen(QStringLiteral("Liberation Serif"), 20, true, false));
     Dialogs::setNextFont(std::nullopt); // Cancel
     Main().EditFont(fkBackSide);
-    QCOMPARE(Main().Fonts.BackSide.pointSize(), 20);
-    QVERIFY(!Main().Fonts.BackSide.italic());
+    QCOMPARE(Main().Document().Fonts().BackSide.pointSize(), 20);
+    QVERIFY(!Main().Document().Fonts().BackSide.italic());
     QVERIFY(Child<TPreviewImage>(Main(), "ImgPreview")->picture() != before);
     QCOMPARE(ReadSettingsFile().Fonts.BackSide.pointSize(), 20);
   }
@@ -145,15 +147,17 @@ private slots:
   {
     QFETCH(int, answer);
     QFETCH(int, schoolSize);
-    Main().Fonts.School.setPointSize(17);
-    Main().Fonts.SeriaNumb.setBold(false);
+    TFontSet fonts = Main().Document().Fonts();
+    fonts.School.setPointSize(17);
+    fonts.SeriaNumb.setBold(false);
+    Main().Document().SetFonts(fonts);
     QVERIFY(!QFile::exists(SettingsFileName()));
     Dialogs::setNextAnswer(QMessageBox::StandardButton(answer));
     Child<QAction>(Main(), "mDefaultFonts")->trigger();
     QCOMPARE(Dialogs::shown().last().Text,
              QStringLiteral("Ви дійсно бажаєте повернути всі шрифти до налаштувань за замовчуванням?"));
-    QCOMPARE(Main().Fonts.School.pointSize(), schoolSize);
-    QCOMPARE(Main().Fonts.SeriaNumb.bold(), answer == QMessageBox::Yes);
+    QCOMPARE(Main().Document().Fonts().School.pointSize(), schoolSize);
+    QCOMPARE(Main().Document().Fonts().SeriaNumb.bold(), answer == QMessageBox::Yes);
     // Saved whatever the answer.
     QVERIFY(QFile::exists(SettingsFileName()));
     QCOMPARE(ReadSettingsFile().Fonts.School.pointSize(), schoolSize);

@@ -5,7 +5,9 @@
 #include "app/frmMain.h"
 #include "app/uImgLine.h"
 #include "app/uLayoutLines.h"
+#include "app/uPreviewPane.h"
 #include "app/uSkin.h"
+#include "app/uStatusPane.h"
 #include "store/uAppPaths.h"
 #include "store/uSettings.h"
 #include "web/CommonNetUtils.h"
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -38,8 +41,8 @@ private:
   std::unique_ptr<TMainF> FMain;
 
   TMainF &Main() { return *FMain; }
-  TImgLine *Img(TLayoutItem item) { return Main().ImgLineOf(Main().Layout.Line(item)); }
-  TLayoutLine *Item(TLayoutItem item) { return Main().Layout.Line(item); }
+  TImgLine *Img(TLayoutItem item) { return Main().Preview().ImgLineOf(Main().Document().Layout().Line(item)); }
+  TLayoutLine *Item(TLayoutItem item) { return Main().Document().Layout().Line(item); }
 
   /// A left-button drag of the line by (dx, dy) pixels, in small moves.
   void Drag(TImgLine *line, int dx, int dy)
@@ -111,9 +114,9 @@ private slots:
   {
     TImgLine *seria = Img(TLayoutItem::SeriaLine);
     QVERIFY(seria->isVisible());
-    QCOMPARE(seria->geometry(), QRect(RoundHalfEven(30 * Main().Screen().ScreenScaleX),
-                                      RoundHalfEven(22 * Main().Screen().ScreenScaleY) - 4,
-                                      RoundHalfEven(10 * Main().Screen().ScreenScaleX), 9));
+    QCOMPARE(seria->geometry(), QRect(RoundHalfEven(30 * Main().Preview().Screen().ScreenScaleX),
+                                      RoundHalfEven(22 * Main().Preview().Screen().ScreenScaleY) - 4,
+                                      RoundHalfEven(10 * Main().Preview().Screen().ScreenScaleX), 9));
     QVERIFY(seria->toolTip().startsWith(QStringLiteral("Зліва <b>30</b> мм;<br>Зверху <b>22,0</b> мм <p><p>")));
     QCOMPARE(seria->cursor().shape(), Qt::SizeAllCursor);
     QCOMPARE(Img(TLayoutItem::Fio2Line)->cursor().shape(), Qt::SizeVerCursor);
@@ -134,13 +137,13 @@ private slots:
     QFETCH(int, button);
     TImgLine *seria = Img(TLayoutItem::SeriaLine);
     QTest::mouseClick(seria, Qt::MouseButton(button), {}, QPoint(5, 4));
-    QCOMPARE(Main().ActiveLine(), seria);
+    QCOMPARE(Main().Preview().ActiveLine(), seria);
     QVERIFY(seria->Marked());
     QVERIFY(!Main().LayoutModified());
-    QVERIFY(Main().LayoutLines().UndoList().isEmpty());
+    QVERIFY((Main().Document().UndoStack().index() == 0));
     QVERIFY(!seria->Dragging);
     WaitIdle();
-    QCOMPARE(Child<QLabel>(Main(), "StatusPanel2")->text(),
+    QCOMPARE(Child<QLabel>(Main(), "StatusActiveLine")->text(),
              QStringLiteral("Активна линія - зліва: 30 мм; зверху: 22,0 мм"));
     // Another line takes the selection.
     QTest::mouseClick(Img(TLayoutItem::Fio1Line), Qt::LeftButton, {}, QPoint(5, 4));
@@ -151,12 +154,13 @@ private slots:
   {
     TImgLine *number = Img(TLayoutItem::NumberLine);
     const double y = Item(TLayoutItem::NumberLine)->Y();
-    Drag(number, RoundHalfEven(5 * Main().Screen().ScreenScaleX), -RoundHalfEven(6 * Main().Screen().ScreenScaleY));
+    Drag(number, RoundHalfEven(5 * Main().Preview().Screen().ScreenScaleX),
+         -RoundHalfEven(6 * Main().Preview().Screen().ScreenScaleY));
     QCOMPARE(Item(TLayoutItem::NumberLine)->X(), 50);
     QCOMPARE(Item(TLayoutItem::NumberLine)->Y(), y);
     QCOMPARE(Item(TLayoutItem::SeriaLine)->Y(), y);
     QVERIFY(Main().LayoutModified());
-    QCOMPARE(Child<QTabWidget>(Main(), "sPageControl1")->currentWidget(), Child<QWidget>(Main(), "tshMaket"));
+    QCOMPARE(Child<QTabWidget>(Main(), "sPageControl1")->currentWidget(), Child<QWidget>(Main(), "tshLayout"));
   }
 
   void mastersCarryTheirLinkedLinesOnRelease()
@@ -164,7 +168,7 @@ private slots:
     TImgLine *seria = Img(TLayoutItem::SeriaLine);
     const QPoint start(seria->width() / 2, 4);
     QTest::mousePress(seria, Qt::LeftButton, {}, start);
-    const QPoint down = start + QPoint(0, RoundHalfEven(3 * Main().Screen().ScreenScaleY));
+    const QPoint down = start + QPoint(0, RoundHalfEven(3 * Main().Preview().Screen().ScreenScaleY));
     QMouseEvent move(QEvent::MouseMove, down, seria->mapToGlobal(down), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(seria, &move);
     // During the drag only the dragged line moves.
@@ -172,18 +176,18 @@ private slots:
     QCOMPARE(Item(TLayoutItem::NumberLine)->Y(), 22.0);
     QTest::mouseRelease(seria, Qt::LeftButton, {}, seria->mapFromParent(seria->mapToParent(start)));
     QCOMPARE(Item(TLayoutItem::NumberLine)->Y(), 25.0);
-    QCOMPARE(Main().Layout.FieldText(QStringLiteral("edSeriaY")), QStringLiteral("25"));
-    QCOMPARE(Main().LayoutLines().UndoList().size(), 1);
-    QCOMPARE(Child<QLabel>(Main(), "StatusPanel1")->text(), TMainF::ModifiedStatusText);
+    QCOMPARE(Main().Document().Layout().FieldText(QStringLiteral("edSeriaY")), QStringLiteral("25"));
+    QCOMPARE(Main().Document().UndoStack().index(), 1);
+    QCOMPARE(Child<QLabel>(Main(), "StatusModified")->text(), TStatusPane::ModifiedText);
     QVERIFY(Child<QLabel>(Main(), "lblModified")->isVisible());
   }
 
   void dragGivesWholeMillimetres()
   {
     // A line at a fractional Y dragged sideways lands on a whole millimetre.
-    Main().Layout.SetFieldText(QStringLiteral("edSeriaY"), QStringLiteral("22,4"));
-    Main().Layout.DialogToLayout();
-    Drag(Img(TLayoutItem::SeriaLine), RoundHalfEven(4 * Main().Screen().ScreenScaleX), 0);
+    Main().Document().Layout().SetFieldText(QStringLiteral("edSeriaY"), QStringLiteral("22,4"));
+    Main().Document().Layout().DialogToLayout();
+    Drag(Img(TLayoutItem::SeriaLine), RoundHalfEven(4 * Main().Preview().Screen().ScreenScaleX), 0);
     const double y = Item(TLayoutItem::SeriaLine)->Y();
     QVERIFY2(y == 22.0 || y == 23.0, qPrintable(QString::number(y)));
     QCOMPARE(Item(TLayoutItem::SeriaLine)->X(), 34);
@@ -224,7 +228,7 @@ private slots:
     QCOMPARE(line->Line()->X(), x);
     QVERIFY2(qAbs(line->Line()->Y() - y) < 1e-9, qPrintable(QString::number(line->Line()->Y())));
     QCOMPARE(Main().LayoutModified(), recorded);
-    QCOMPARE(Main().LayoutLines().UndoList().size(), recorded ? 1 : 0);
+    QCOMPARE(Main().Document().UndoStack().index(), recorded ? 1 : 0);
   }
 
   void statusAndHintUseTheLocaleSeparator()
@@ -233,7 +237,7 @@ private slots:
     QTest::mouseClick(seria, Qt::LeftButton, {}, QPoint(3, 4));
     KeyUp(Qt::Key_Down, Qt::ControlModifier);
     WaitIdle();
-    QCOMPARE(Child<QLabel>(Main(), "StatusPanel2")->text(),
+    QCOMPARE(Child<QLabel>(Main(), "StatusActiveLine")->text(),
              QStringLiteral("Активна линія - зліва: 30 мм; зверху: 22,2 мм"));
     QVERIFY(Img(TLayoutItem::SeriaLine)->toolTip().contains(QStringLiteral("Зверху <b>22,2</b> мм")));
   }
@@ -257,20 +261,30 @@ private slots:
     QVERIFY(!Main().LayoutModified());
     QVERIFY(!Child<QAction>(Main(), "acUndo")->isEnabled());
     QVERIFY(Child<QLabel>(Main(), "lblModified")->isHidden());
-    QCOMPARE(Child<QLabel>(Main(), "StatusPanel1")->text(), QString());
+    QCOMPARE(Child<QLabel>(Main(), "StatusModified")->text(), QString());
     // Undo keeps the selection.
-    QCOMPARE(Main().ActiveLine(), line);
+    QCOMPARE(Main().Preview().ActiveLine(), line);
   }
 
   void choosingAPupilOrClickingThePreviewDropsTheSelection()
   {
     QTest::mouseClick(Img(TLayoutItem::SeriaLine), Qt::LeftButton, {}, QPoint(3, 4));
-    QVERIFY(Main().ActiveLine());
-    Main().lbPupilsClick();
-    QVERIFY(!Main().ActiveLine());
+    QVERIFY(Main().Preview().ActiveLine());
+    TClassWorkbook book;
+    for (const QString &name : {QStringLiteral("Гончаренко Остап"), QStringLiteral("Залізний Андрій")}) {
+      TPupil pupil;
+      pupil.FIO = name;
+      book.Pupils << pupil;
+    }
+    Main().Document().SetClass(book, QStringLiteral("class.xlsx"));
+    QVERIFY(!Main().Preview().ActiveLine());
     QTest::mouseClick(Img(TLayoutItem::SeriaLine), Qt::LeftButton, {}, QPoint(3, 4));
-    Main().ImgPreviewClick();
-    QVERIFY(!Main().ActiveLine());
+    QVERIFY(Main().Preview().ActiveLine());
+    Child<QListWidget>(Main(), "lbPupils")->setCurrentRow(1);
+    QVERIFY(!Main().Preview().ActiveLine());
+    QTest::mouseClick(Img(TLayoutItem::SeriaLine), Qt::LeftButton, {}, QPoint(3, 4));
+    Main().Preview().ContentClicked();
+    QVERIFY(!Main().Preview().ActiveLine());
   }
 
   void arrowsMoveTheActiveLineWithTheImitationHidden()
@@ -300,13 +314,13 @@ private slots:
     QFETCH(bool, backSide);
     if (backSide) {
       Child<QAction>(Main(), "acSideSwitch")->trigger();
-      Main().ImgPreviewClick();
+      Main().Preview().ContentClicked();
     } else {
       Child<QAction>(Main(), "acSharedData")->trigger();
     }
     const TLayoutItem item = backSide ? TLayoutItem::Director9Line : TLayoutItem::SeriaLine;
     QTest::mouseClick(Img(item), Qt::LeftButton, {}, QPoint(3, 4));
-    QCOMPARE(Main().ActiveLine(), Img(item));
+    QCOMPARE(Main().Preview().ActiveLine(), Img(item));
     const double y = Item(item)->Y();
     const int x = Item(item)->X();
     auto *input = Main().findChild<QWidget *>(field);
@@ -351,10 +365,11 @@ private slots:
     QCOMPARE(Child<TBlankSettingsF>(Main(), "BlankSettingsF")->windowTitle(),
              QStringLiteral("Налаштування макету бланка Додатку: \"Новий\""));
     QCOMPARE(ReadSettingsFile().LastFileName, file + QStringLiteral(".blf"));
-    // Undo after a save moves the line back and leaves the state off.
+    // Undo after a save moves the line back: the layout then differs from
+    // the saved file again.
     Child<QAction>(Main(), "acUndo")->trigger();
     QCOMPARE(Item(TLayoutItem::SeriaLine)->Y(), 22.0);
-    QVERIFY(!Main().LayoutModified());
+    QVERIFY(Main().LayoutModified());
     QVERIFY(!Child<QAction>(Main(), "acUndo")->isEnabled());
   }
 
@@ -377,7 +392,7 @@ private slots:
     QFile file(blocker);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    Main().Layout.SetLayoutFileName(blocker + QStringLiteral("/layout.blf"));
+    Main().Document().Layout().SetLayoutFileName(blocker + QStringLiteral("/layout.blf"));
     QTest::mouseClick(Img(TLayoutItem::SeriaLine), Qt::LeftButton, {}, QPoint(3, 4));
     KeyUp(Qt::Key_Down);
     Dialogs::clearShown();
@@ -393,7 +408,7 @@ private slots:
   void closingAndSavingRemembersTheLayout()
   {
     const QString file = FFolder->filePath(QStringLiteral("Мій макет.blf"));
-    Main().Layout.SetLayoutFileName(file);
+    Main().Document().Layout().SetLayoutFileName(file);
     QTest::mouseClick(Img(TLayoutItem::SeriaLine), Qt::LeftButton, {}, QPoint(3, 4));
     KeyUp(Qt::Key_Down);
     KeyUp(Qt::Key_Down);
@@ -414,7 +429,7 @@ private slots:
   void typedValueAppliedThroughTheDialog()
   {
     const QString file = FFolder->filePath(QStringLiteral("current.blf"));
-    Main().Layout.SetLayoutFileName(file);
+    Main().Document().Layout().SetLayoutFileName(file);
     QTimer::singleShot(0, this, [this] {
       QLineEdit *seriaY = Child<TBlankSettingsF>(Main(), "BlankSettingsF")->Field(QStringLiteral("edSeriaY"));
       seriaY->selectAll();

@@ -3,8 +3,10 @@
 
 #include "app/frmMain.h"
 #include "app/uAppStart.h"
+#include "app/uHelpPane.h"
 #include "app/uIcons.h"
 #include "app/uPreviewImage.h"
+#include "app/uPreviewPane.h"
 #include "app/uSkin.h"
 #include "app/uTitledMenu.h"
 #include "store/uAppPaths.h"
@@ -37,6 +39,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -123,7 +126,7 @@ private slots:
 
   void firstStartState()
   {
-    QCOMPARE(Main().CurrentGrade, 1);
+    QCOMPARE(GradeIndex(Main().Document().Grade()), 1);
     QCOMPARE(Child<QAction>(Main(), "acSetClass")->data().toInt(), 9);
     QCOMPARE(IconImage(Child<QAction>(Main(), "acSetClass")->icon()), IconImage(RibbonImage(TRibbonImage::Grade9)));
     QVERIFY(!Child<QAction>(Main(), "acSideSwitch")->isChecked());
@@ -139,12 +142,12 @@ private slots:
     QVERIFY(!Child<QAction>(Main(), "acUndo")->isEnabled());
     QVERIFY(!Child<QAction>(Main(), "acSaveBlankSettings")->isEnabled());
     QVERIFY(Child<QLabel>(Main(), "lblModified")->isHidden());
-    QCOMPARE(Main().HelpText(), TMainF::T1 + QStringLiteral("\r\r"));
+    QCOMPARE(Main().HelpText(), THelpPane::NoClass + QStringLiteral("\r\r"));
     QCOMPARE(Main().windowTitle(),
              QStringLiteral("Орнавел 2013 " ORNAVEL_VERSION " - Налаштування макету: \"За замовчуванням\""));
     QCOMPARE(Child<QTabWidget>(Main(), "sPageControl1")->currentWidget(), Child<QWidget>(Main(), "tshData"));
-    QCOMPARE(Main().ImgPreviewTag, -1);
-    QCOMPARE(Child<TPreviewImage>(Main(), "ImgPreview")->toolTip(), TMainF::HintZoom);
+    QCOMPARE(Main().Preview().FieldsShown(), false);
+    QCOMPARE(Child<TPreviewImage>(Main(), "ImgPreview")->toolTip(), TPreviewPane::HintZoom);
     QCOMPARE(ApplicationTitle(), QStringLiteral("Орнавел 2013"));
     QVERIFY(Dialogs::shown().isEmpty());
   }
@@ -359,12 +362,12 @@ private slots:
   void gradeToggleTwiceReturns()
   {
     Child<QAction>(Main(), "acSetClass")->trigger();
-    QCOMPARE(Main().CurrentGrade, 2);
+    QCOMPARE(GradeIndex(Main().Document().Grade()), 2);
     QCOMPARE(Child<QAction>(Main(), "acSetClass")->data().toInt(), 11);
     QCOMPARE(IconImage(Child<QAction>(Main(), "acSetClass")->icon()), IconImage(RibbonImage(TRibbonImage::Grade11)));
     QCOMPARE(Child<QAction>(Main(), "acSetClass")->text(), QStringLiteral("Поточний клас"));
     Child<QAction>(Main(), "acSetClass")->trigger();
-    QCOMPARE(Main().CurrentGrade, 1);
+    QCOMPARE(GradeIndex(Main().Document().Grade()), 1);
     QCOMPARE(Child<QAction>(Main(), "acSetClass")->data().toInt(), 9);
     QCOMPARE(IconImage(Child<QAction>(Main(), "acSetClass")->icon()), IconImage(RibbonImage(TRibbonImage::Grade9)));
   }
@@ -372,27 +375,26 @@ private slots:
   void turnOverWithoutPupils()
   {
     Child<QAction>(Main(), "acSideSwitch")->trigger();
-    QVERIFY(Main().BackSideShown());
+    QVERIFY(Main().Document().BackSideShown());
     QVERIFY(Child<QAction>(Main(), "acPrint")->isEnabled());
     QVERIFY(Child<QAction>(Main(), "acSelectPrinter")->isEnabled());
     QVERIFY(!Child<QListWidget>(Main(), "lbPupils")->isEnabled());
-    QCOMPARE(Main().HelpText(), TMainF::T4 + QStringLiteral("\r\r") + TMainF::T5 + QStringLiteral("\r\r"));
-    QCOMPARE(Child<TPreviewImage>(Main(), "ImgPreview")->toolTip(), TMainF::HintClickFields);
+    QCOMPARE(Main().HelpText(),
+             THelpPane::BackFields + QStringLiteral("\r\r") + THelpPane::BackSide + QStringLiteral("\r\r"));
+    QCOMPARE(Child<TPreviewImage>(Main(), "ImgPreview")->toolTip(), TPreviewPane::HintClickFields);
     QCOMPARE(Child<TPreviewImage>(Main(), "ImgPreview")->contextMenuPolicy(), Qt::PreventContextMenu);
     QVERIFY(Child<QGroupBox>(Main(), "rgGender")->isVisibleTo(Child<QWidget>(Main(), "PanelPreview")));
-    // The back-side file actions follow when the window becomes idle.
-    QVERIFY(!Child<QAction>(Main(), "acOpenBackData")->isEnabled());
-    WaitIdle();
+    // The back-side file actions follow at once.
     QVERIFY(Child<QAction>(Main(), "acOpenBackData")->isEnabled());
     QVERIFY(Child<QAction>(Main(), "acSaveBackData")->isEnabled());
 
     Child<QAction>(Main(), "acSideSwitch")->trigger();
-    QVERIFY(!Main().BackSideShown());
+    QVERIFY(!Main().Document().BackSideShown());
     QVERIFY(!Child<QAction>(Main(), "acPrint")->isEnabled());
     QVERIFY(!Child<QAction>(Main(), "acSelectPrinter")->isEnabled());
     QVERIFY(Child<QListWidget>(Main(), "lbPupils")->isEnabled());
-    QCOMPARE(Main().HelpText(), TMainF::T1 + QStringLiteral("\r\r"));
-    QCOMPARE(Child<TPreviewImage>(Main(), "ImgPreview")->toolTip(), TMainF::HintZoom);
+    QCOMPARE(Main().HelpText(), THelpPane::NoClass + QStringLiteral("\r\r"));
+    QCOMPARE(Child<TPreviewImage>(Main(), "ImgPreview")->toolTip(), TPreviewPane::HintZoom);
     QCOMPARE(Child<TPreviewImage>(Main(), "ImgPreview")->contextMenuPolicy(), Qt::CustomContextMenu);
     QVERIFY(!Child<QGroupBox>(Main(), "rgGender")->isVisibleTo(Child<QWidget>(Main(), "PanelPreview")));
     WaitIdle();
@@ -415,16 +417,21 @@ private slots:
     const QList<QWidget *> backFields{Child<QPlainTextEdit>(Main(), "mmFacults"), Child<QLineEdit>(Main(), "edGet"),
                                       Child<QLineEdit>(Main(), "edAward"),        Child<QLineEdit>(Main(), "edMedal"),
                                       Child<QLineEdit>(Main(), "edDirector"),     Child<QLineEdit>(Main(), "edRegNum")};
-    // The fields of the side shown are up (as a click on the preview leaves them).
+    // The fields of the side shown are up, as a click on the preview leaves
+    // them; on the spread, a pupil without attestation rows offers them.
+    if (!fromBack) {
+      Import(Fixture(QStringLiteral("class9.xlsx")));
+      Main().Document().SetDpaMarks(0, {});
+    }
+    Main().Preview().ContentClicked();
+    QVERIFY(Main().Preview().FieldsShown());
     if (fromBack)
-      for (QWidget *field : backFields)
-        field->show();
+      QVERIFY(std::any_of(backFields.cbegin(), backFields.cend(), [](QWidget *field) { return !field->isHidden(); }));
     else
-      Child<QPlainTextEdit>(Main(), "mmDPA")->show();
-    Main().ImgPreviewTag = 1;
+      QVERIFY(!Child<QPlainTextEdit>(Main(), "mmDPA")->isHidden());
 
     Child<QAction>(Main(), "acSideSwitch")->trigger();
-    QCOMPARE(Main().ImgPreviewTag, -1);
+    QCOMPARE(Main().Preview().FieldsShown(), false);
     if (fromBack)
       for (QWidget *field : backFields)
         QVERIFY2(field->isHidden(), qPrintable(field->objectName()));
@@ -455,11 +462,13 @@ private slots:
                                   ->mapTo(&Main(), QPoint(0, Child<QWidget>(Main(), "PanelPreview")->height()))
                                   .y();
     QVERIFY(previewBottom < Child<QStatusBar>(Main(), "sStatusBar")->y());
-    QCOMPARE(Main().Screen().ZoomFactor, Main().ZoomMax);
-    QVERIFY(Main().Screen().ZoomFactor >= 0.15 && Main().Screen().ZoomFactor <= 3.0);
+    QCOMPARE(Main().Preview().Screen().ZoomFactor, Main().Preview().ZoomMax());
+    QVERIFY(Main().Preview().Screen().ZoomFactor >= 0.15 && Main().Preview().Screen().ZoomFactor <= 3.0);
     // The panel keeps the blank's proportions.
-    QCOMPARE(Child<QWidget>(Main(), "PanelPreview")->width(), RoundHalfEven(210 * Main().Screen().ScreenScaleX));
-    QCOMPARE(Child<QWidget>(Main(), "PanelPreview")->height(), RoundHalfEven(148 * Main().Screen().ScreenScaleY));
+    QCOMPARE(Child<QWidget>(Main(), "PanelPreview")->width(),
+             RoundHalfEven(210 * Main().Preview().Screen().ScreenScaleX));
+    QCOMPARE(Child<QWidget>(Main(), "PanelPreview")->height(),
+             RoundHalfEven(148 * Main().Preview().Screen().ScreenScaleY));
   }
 
   void narrowWindowKeepsAZoom()
@@ -468,8 +477,8 @@ private slots:
     narrow.resize(500, 400);
     narrow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&narrow));
-    QVERIFY(narrow.ZoomMax >= 0.15 - 1e-9);
-    QVERIFY(narrow.ZoomMax < 0.2);
+    QVERIFY(narrow.Preview().ZoomMax() >= 0.15 - 1e-9);
+    QVERIFY(narrow.Preview().ZoomMax() < 0.2);
   }
 
   void pupilListWidthKeptForTheNextRun_data()
@@ -484,14 +493,14 @@ private slots:
   {
     QFETCH(int, drag);
     QCOMPARE(Child<QWidget>(Main(), "PanelLeft")->width(), 201);
-    const double zoomBefore = Main().ZoomMax;
+    const double zoomBefore = Main().Preview().ZoomMax();
     if (drag != 0)
       DragHandle(Child<QSplitter>(Main(), "ListSplitter"), drag);
     const int width = Child<QWidget>(Main(), "PanelLeft")->width();
     QCOMPARE(width, 201 + drag);
     // The preview follows the list, and shrinks only for a wider one.
     QCOMPARE(Child<QWidget>(Main(), "PanelPreview")->mapTo(&Main(), QPoint(0, 0)).x(), width + 7);
-    QVERIFY(drag > 0 ? Main().ZoomMax <= zoomBefore : Main().ZoomMax >= zoomBefore);
+    QVERIFY(drag > 0 ? Main().Preview().ZoomMax() <= zoomBefore : Main().Preview().ZoomMax() >= zoomBefore);
     QVERIFY(Main().close());
     QCOMPARE(QFileInfo::exists(SettingsFileName()), drag != 0);
 
@@ -512,7 +521,7 @@ private slots:
     QCOMPARE(Child<QTabWidget>(Main(), "sPageControl1")->currentWidget(), Child<QWidget>(Main(), "tshData"));
     QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->count(), 0);
     QVERIFY(!Child<QAction>(Main(), "acPrint")->isEnabled());
-    QCOMPARE(Main().HelpText(), TMainF::T1 + QStringLiteral("\r\r"));
+    QCOMPARE(Main().HelpText(), THelpPane::NoClass + QStringLiteral("\r\r"));
   }
 
   void importClass_data()
@@ -531,21 +540,21 @@ private slots:
     QFETCH(int, grade);
     Import(Fixture(file));
     QVERIFY2(Messages().isEmpty(), qPrintable(Messages().join(QLatin1Char('\n'))));
-    QCOMPARE(Main().CurrentGrade, grade);
+    QCOMPARE(GradeIndex(Main().Document().Grade()), grade);
     QCOMPARE(Child<QAction>(Main(), "acSetClass")->data().toInt(), grade == 1 ? 9 : 11);
-    QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->count(), Main().Pupils.size());
-    for (int i = 0; i < Main().Pupils.size(); ++i) {
-      QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->item(i)->text(), Main().Pupils.at(i).FIO);
+    QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->count(), Main().Document().Pupils().size());
+    for (int i = 0; i < Main().Document().Pupils().size(); ++i) {
+      QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->item(i)->text(), Main().Document().Pupils().at(i).FIO);
       // A name the list cuts is read whole in the item's hint, above what
       // the class check and the print record have to say.
       QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->item(i)->toolTip().section(QLatin1Char('\n'), 0, 0),
-               Main().Pupils.at(i).FIO);
+               Main().Document().Pupils().at(i).FIO);
     }
-    QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->currentRow(), Main().Pupils.isEmpty() ? -1 : 0);
+    QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->currentRow(), Main().Document().Pupils().isEmpty() ? -1 : 0);
     QVERIFY(Child<QAction>(Main(), "acPrint")->isEnabled());
     QVERIFY(Child<QAction>(Main(), "acSelectPrinter")->isEnabled());
     QCOMPARE(Child<QTabWidget>(Main(), "sPageControl1")->currentWidget(), Child<QWidget>(Main(), "tshPrint"));
-    QCOMPARE(Main().HelpText(), TMainF::T2 + QStringLiteral("\r\r"));
+    QCOMPARE(Main().HelpText(), THelpPane::Preview + QStringLiteral("\r\r"));
     QCOMPARE(CountShown(QStringLiteral("menu")), 0);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
   }
@@ -556,8 +565,8 @@ private slots:
     QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->count(), 0);
     QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->currentRow(), -1);
     QVERIFY(Child<QAction>(Main(), "acPrint")->isEnabled());
-    QCOMPARE(Main().HelpText(), TMainF::T2 + QStringLiteral("\r\r"));
-    QVERIFY(!Main().SubjectNames.isEmpty());
+    QCOMPARE(Main().HelpText(), THelpPane::Preview + QStringLiteral("\r\r"));
+    QVERIFY(!Main().Document().SubjectNames().isEmpty());
   }
 
   void overflowMenuOncePerImport_data()
@@ -612,8 +621,8 @@ private slots:
     QFETCH(QString, message);
     Import(Fixture(QStringLiteral("grade_11.xlsx")));
     Child<QTabWidget>(Main(), "sPageControl1")->setCurrentWidget(Child<QWidget>(Main(), "tshView"));
-    const TPupils before = Main().Pupils;
-    const QStringList subjects = Main().SubjectNames;
+    const TPupils before = Main().Document().Pupils();
+    const QStringList subjects = Main().Document().SubjectNames();
     const QString help = Main().HelpText();
     Dialogs::clearShown();
 
@@ -622,9 +631,9 @@ private slots:
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages.constFirst().startsWith(message), qPrintable(messages.constFirst()));
     QCOMPARE(Dialogs::shown().last().MessageIcon, Dialogs::Icon::Error);
-    QCOMPARE(Main().CurrentGrade, 2);
-    QCOMPARE(Main().Pupils.size(), before.size());
-    QCOMPARE(Main().SubjectNames, subjects);
+    QCOMPARE(GradeIndex(Main().Document().Grade()), 2);
+    QCOMPARE(Main().Document().Pupils().size(), before.size());
+    QCOMPARE(Main().Document().SubjectNames(), subjects);
     QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->count(), before.size());
     QCOMPARE(Child<QTabWidget>(Main(), "sPageControl1")->currentWidget(), Child<QWidget>(Main(), "tshView"));
     QCOMPARE(Main().HelpText(), help);
@@ -707,7 +716,11 @@ private slots:
     QFETCH(bool, modified);
     QFETCH(int, answer);
     QFETCH(bool, closes);
-    Child<QAction>(Main(), "acSaveBlankSettings")->setEnabled(modified);
+    if (modified) {
+      TLayoutLine *seria = Main().Document().Layout().Line(TLayoutItem::SeriaLine);
+      seria->SetX(seria->X() + 1);
+      Main().Document().LayoutEdited(QStringLiteral("Переміщення лінії"));
+    }
     Dialogs::setNextAnswer(QMessageBox::StandardButton(answer));
     QCOMPARE(Main().close(), closes);
     QCOMPARE(Messages(),
@@ -716,7 +729,7 @@ private slots:
 
   void exitItemCloses()
   {
-    Child<QAction>(Main(), "N9")->trigger();
+    Child<QAction>(Main(), "mExit")->trigger();
     QVERIFY(!Main().isVisible());
   }
 };

@@ -72,12 +72,12 @@ private:
   TWindowState State()
   {
     TWindowState state;
-    for (const TPupil &pupil : Main().Pupils)
+    for (const TPupil &pupil : Main().Document().Pupils())
       state.Pupils << pupil.FIO;
-    state.Grade = Main().CurrentGrade;
-    state.LayoutFile = Main().Layout.LayoutFileName();
-    state.SeriaX = Main().Layout.Line(TLayoutItem::SeriaLine)->X();
-    state.BackSide = Main().BackSideShown();
+    state.Grade = GradeIndex(Main().Document().Grade());
+    state.LayoutFile = Main().Document().Layout().LayoutFileName();
+    state.SeriaX = Main().Document().Layout().Line(TLayoutItem::SeriaLine)->X();
+    state.BackSide = Main().Document().BackSideShown();
     state.Director = Child<QLineEdit>(Main(), "edDirector")->text();
     state.Title = Main().windowTitle();
     state.Settings = ReadBytes(SettingsFileName());
@@ -287,9 +287,9 @@ private slots:
     const QString layout = WriteLayout();
     Open(TRoute::Drop, {Fixture(QStringLiteral("grade_11.xlsx")), layout});
     QVERIFY(Messages().isEmpty());
-    QCOMPARE(Main().CurrentGrade, 2);
-    QVERIFY(!Main().Pupils.isEmpty());
-    QCOMPARE(Main().Layout.LayoutFileName(), layout);
+    QCOMPARE(GradeIndex(Main().Document().Grade()), 2);
+    QVERIFY(!Main().Document().Pupils().isEmpty());
+    QCOMPARE(Main().Document().Layout().LayoutFileName(), layout);
   }
 
   void dropOfNoLocalFileIsRefused()
@@ -314,12 +314,16 @@ private slots:
     QFETCH(int, answer);
     QFETCH(bool, applied);
     const QString layout = WriteLayout();
-    Main().SetLayoutModified(true);
+    // An unsaved move of another line than the one the file places.
+    TLayoutLine *number = Main().Document().Layout().Line(TLayoutItem::NumberLine);
+    number->SetX(number->X() + 1);
+    Main().Document().LayoutEdited(QStringLiteral("Переміщення лінії"));
+    QVERIFY(Main().LayoutModified());
     Dialogs::setNextAnswer(QMessageBox::StandardButton(answer));
     Open(TRoute::CommandLine, {layout});
     QCOMPARE(Messages(), QStringList{QStringLiteral("Зміни макету бланку не збережені! Зберегти?")});
-    QCOMPARE(Main().Layout.LayoutFileName(), applied ? layout : QString());
-    QCOMPARE(Main().Layout.Line(TLayoutItem::SeriaLine)->X(), applied ? 40 : 30);
+    QCOMPARE(Main().Document().Layout().LayoutFileName(), applied ? layout : QString());
+    QCOMPARE(Main().Document().Layout().Line(TLayoutItem::SeriaLine)->X(), applied ? 40 : 30);
     QCOMPARE(Main().LayoutModified(), !applied);
   }
 };

@@ -5,6 +5,7 @@
 #include "app/frmBlankSettings.h"
 #include "app/frmMain.h"
 #include "app/uPreviewImage.h"
+#include "app/uPreviewPane.h"
 #include "app/uSkin.h"
 #include "store/uAppPaths.h"
 #include "web/CommonNetUtils.h"
@@ -93,9 +94,12 @@ private:
                                                     .arg(room.y())
                                                     .arg(room.width())
                                                     .arg(room.height())));
-    QVERIFY(qAbs(Main().Screen().ZoomFactor - (Main().ZoomMax - Main().ZoomSteps * 0.05)) < 1e-9);
-    QCOMPARE(preview.width(), RoundHalfEven(Main().Layout.PageWidth() * Main().Screen().ScreenScaleX));
-    QCOMPARE(preview.height(), RoundHalfEven(Main().Layout.PageHeight() * Main().Screen().ScreenScaleY));
+    QVERIFY(qAbs(Main().Preview().Screen().ZoomFactor -
+                 (Main().Preview().ZoomMax() - Main().Preview().ZoomSteps() * 0.05)) < 1e-9);
+    QCOMPARE(preview.width(),
+             RoundHalfEven(Main().Document().Layout().PageWidth() * Main().Preview().Screen().ScreenScaleX));
+    QCOMPARE(preview.height(),
+             RoundHalfEven(Main().Document().Layout().PageHeight() * Main().Preview().Screen().ScreenScaleY));
   }
 
   void Import(const QString &file)
@@ -108,8 +112,8 @@ private:
   QStringList VisibleLineNames()
   {
     QStringList names;
-    for (const TLayoutLine *line : Main().Layout.Lines())
-      if (Main().LineVisible(line))
+    for (const TLayoutLine *line : Main().Document().Layout().Lines())
+      if (Main().Preview().LineVisible(line))
         names << line->Name();
     return names;
   }
@@ -142,8 +146,8 @@ private slots:
     }
     QVERIFY(QTest::qWaitForWindowExposed(FMain.get()));
     QTRY_VERIFY(Main().width() >= 1900 && Main().height() >= 1000);
-    QTRY_VERIFY2(Main().ZoomMax > 1.0, qPrintable(QString::number(Main().ZoomMax)));
-    QCOMPARE(Main().ZoomSteps, 0);
+    QTRY_VERIFY2(Main().Preview().ZoomMax() > 1.0, qPrintable(QString::number(Main().Preview().ZoomMax())));
+    QCOMPARE(Main().Preview().ZoomSteps(), 0);
     CheckPreviewAtItsZoom();
     // One side of the page fills its room but for less than a step.
     const QRect preview = InWindow(Child<QWidget>(Main(), "PanelPreview"));
@@ -182,23 +186,23 @@ private slots:
     Start(from);
     for (int i = 0; i < stepsDown; ++i)
       Wheel(Child<TPreviewImage>(Main(), "ImgPreview"), -120);
-    const double fitBefore = Main().ZoomMax;
-    const int stepsBefore = Main().ZoomSteps;
+    const double fitBefore = Main().Preview().ZoomMax();
+    const int stepsBefore = Main().Preview().ZoomSteps();
     QCOMPARE(stepsBefore, qMin(stepsDown, qRound(fitBefore / 0.05) - 3));
 
     if (listWidth > 0)
       Child<QSplitter>(Main(), "ListSplitter")->setSizes({listWidth, from.width()});
     else
       Main().resize(to);
-    QTRY_VERIFY2(grows ? Main().ZoomMax > fitBefore : Main().ZoomMax < fitBefore,
-                 qPrintable(QStringLiteral("%1 -> %2").arg(fitBefore).arg(Main().ZoomMax)));
+    QTRY_VERIFY2(grows ? Main().Preview().ZoomMax() > fitBefore : Main().Preview().ZoomMax() < fitBefore,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(fitBefore).arg(Main().Preview().ZoomMax())));
     // The wheel's steps stay below the new fit, down to the smallest zoom.
-    QCOMPARE(Main().ZoomSteps, qMin(stepsBefore, qRound(Main().ZoomMax / 0.05) - 3));
+    QCOMPARE(Main().Preview().ZoomSteps(), qMin(stepsBefore, qRound(Main().Preview().ZoomMax() / 0.05) - 3));
     CheckPreviewAtItsZoom();
-    if (Main().ZoomSteps > 0) {
-      const double zoom = Main().Screen().ZoomFactor;
+    if (Main().Preview().ZoomSteps() > 0) {
+      const double zoom = Main().Preview().Screen().ZoomFactor;
       Wheel(Child<TPreviewImage>(Main(), "ImgPreview"), 120);
-      QVERIFY(qAbs(Main().Screen().ZoomFactor - (zoom + 0.05)) < 1e-9);
+      QVERIFY(qAbs(Main().Preview().Screen().ZoomFactor - (zoom + 0.05)) < 1e-9);
     }
   }
 
@@ -219,15 +223,15 @@ private slots:
     QFETCH(QString, height);
     QFETCH(bool, grows);
     Start(QSize(1700, 900));
-    const double fitBefore = Main().ZoomMax;
-    Main().Layout.SetFieldText(QStringLiteral("edPageWidth"), width);
-    Main().Layout.SetFieldText(QStringLiteral("edPageHeight"), height);
-    Main().Layout.DialogToLayout();
+    const double fitBefore = Main().Preview().ZoomMax();
+    Main().Document().Layout().SetFieldText(QStringLiteral("edPageWidth"), width);
+    Main().Document().Layout().SetFieldText(QStringLiteral("edPageHeight"), height);
+    Main().Document().Layout().DialogToLayout();
     // As the layout dialog tells the window when it applies a layout.
-    QEvent applied(TBlankSettingsF::WM_LAYOUT_APPLIED);
+    TBlankSettingsF::TAppliedEvent applied(false);
     QApplication::sendEvent(&Main(), &applied);
-    QVERIFY2(grows ? Main().ZoomMax > fitBefore : Main().ZoomMax < fitBefore,
-             qPrintable(QStringLiteral("%1 -> %2").arg(fitBefore).arg(Main().ZoomMax)));
+    QVERIFY2(grows ? Main().Preview().ZoomMax() > fitBefore : Main().Preview().ZoomMax() < fitBefore,
+             qPrintable(QStringLiteral("%1 -> %2").arg(fitBefore).arg(Main().Preview().ZoomMax())));
     CheckPreviewAtItsZoom();
   }
 
@@ -235,29 +239,30 @@ private slots:
   {
     // Room for more than the real size: the wheel goes no higher than the fit.
     Start(QSize(1700, 900));
-    const double fit = Main().ZoomMax;
+    const double fit = Main().Preview().ZoomMax();
     QVERIFY2(fit > 1.0, qPrintable(QString::number(fit)));
     Wheel(Child<TPreviewImage>(Main(), "ImgPreview"), 120);
-    QCOMPARE(Main().Screen().ZoomFactor, fit);
+    QCOMPARE(Main().Preview().Screen().ZoomFactor, fit);
     Wheel(Child<TPreviewImage>(Main(), "ImgPreview"), -120);
-    QVERIFY(qAbs(Main().Screen().ZoomFactor - (fit - 0.05)) < 1e-9);
+    QVERIFY(qAbs(Main().Preview().Screen().ZoomFactor - (fit - 0.05)) < 1e-9);
     // A turn over the pupil list zooms as well, once.
     Wheel(Child<QListWidget>(Main(), "lbPupils"), 120);
-    QCOMPARE(Main().Screen().ZoomFactor, fit);
+    QCOMPARE(Main().Preview().Screen().ZoomFactor, fit);
     for (int i = 0; i < qRound(fit / 0.05) - 3; ++i)
       Wheel(Child<TPreviewImage>(Main(), "ImgPreview"), -120);
-    QVERIFY(qAbs(Main().Screen().ZoomFactor - 0.15) < 1e-9);
+    QVERIFY(qAbs(Main().Preview().Screen().ZoomFactor - 0.15) < 1e-9);
     Wheel(Child<TPreviewImage>(Main(), "ImgPreview"), -120);
-    QVERIFY(qAbs(Main().Screen().ZoomFactor - 0.15) < 1e-9);
-    QCOMPARE(Child<QWidget>(Main(), "PanelPreview")->width(), RoundHalfEven(210 * Main().Screen().ScreenScaleX));
+    QVERIFY(qAbs(Main().Preview().Screen().ZoomFactor - 0.15) < 1e-9);
+    QCOMPARE(Child<QWidget>(Main(), "PanelPreview")->width(),
+             RoundHalfEven(210 * Main().Preview().Screen().ScreenScaleX));
   }
 
   void fieldSizesAtHalfZoom()
   {
     Start(QSize(1700, 900));
-    for (int i = qRound(Main().ZoomMax / 0.05); i > 10; --i)
+    for (int i = qRound(Main().Preview().ZoomMax() / 0.05); i > 10; --i)
       Wheel(Child<TPreviewImage>(Main(), "ImgPreview"), -120);
-    QVERIFY(qAbs(Main().Screen().ZoomFactor - 0.5) < 1e-9);
+    QVERIFY(qAbs(Main().Preview().Screen().ZoomFactor - 0.5) < 1e-9);
     QCOMPARE(Child<QPlainTextEdit>(Main(), "mmFacults")->size(), QSize(180, 52));
     QCOMPARE(Child<QPlainTextEdit>(Main(), "mmDPA")->size(), QSize(185, 52));
     QCOMPARE(Child<QPlainTextEdit>(Main(), "mmFacults")->font().pointSize(), 6);
@@ -285,7 +290,7 @@ private slots:
     Child<QAction>(Main(), "acSideSwitch")->trigger();
     const QImage before = Child<TPreviewImage>(Main(), "ImgPreview")->picture();
     QTest::mouseClick(Child<TPreviewImage>(Main(), "ImgPreview"), Qt::LeftButton);
-    QCOMPARE(Main().ImgPreviewTag, 1);
+    QCOMPARE(Main().Preview().FieldsShown(), true);
     for (QWidget *field :
          std::initializer_list<QWidget *>{Child<QPlainTextEdit>(Main(), "mmFacults"), Child<QLineEdit>(Main(), "edGet"),
                                           Child<QLineEdit>(Main(), "edAward"), Child<QLineEdit>(Main(), "edDirector"),
@@ -295,7 +300,7 @@ private slots:
     Child<QPlainTextEdit>(Main(), "mmFacults")->setPlainText(QStringLiteral("Хореографія"));
     Child<QLineEdit>(Main(), "edDirector")->setText(QStringLiteral("Іваненко І. І."));
     QTest::mouseClick(Child<TPreviewImage>(Main(), "ImgPreview"), Qt::LeftButton);
-    QCOMPARE(Main().ImgPreviewTag, -1);
+    QCOMPARE(Main().Preview().FieldsShown(), false);
     for (QWidget *field :
          std::initializer_list<QWidget *>{Child<QPlainTextEdit>(Main(), "mmFacults"), Child<QLineEdit>(Main(), "edGet"),
                                           Child<QLineEdit>(Main(), "edAward"), Child<QLineEdit>(Main(), "edDirector"),
@@ -321,24 +326,23 @@ private slots:
     Import(file);
     if (memoOffered) {
       // grade_11 has one attestation mark: clear it so the block is empty.
-      Main().Pupils[0].DpaMarks = QStringList{QString()};
-      Main().RedrawContent();
+      Main().Document().SetDpaMarks(0, QStringList{QString()});
     }
-    QCOMPARE(Main().DpaState, memoOffered ? 1 : 0);
+    QCOMPARE(Main().Preview().DpaState(), memoOffered ? 1 : 0);
     QCOMPARE(Child<TPreviewImage>(Main(), "ImgPreview")->toolTip(),
-             memoOffered ? TMainF::HintClickFields : TMainF::HintZoom);
+             memoOffered ? TPreviewPane::HintClickFields : TPreviewPane::HintZoom);
     QTest::mouseClick(Child<TPreviewImage>(Main(), "ImgPreview"), Qt::LeftButton);
     QCOMPARE(Child<QPlainTextEdit>(Main(), "mmDPA")->isVisible(), memoOffered);
     if (!memoOffered) {
-      QCOMPARE(Main().ImgPreviewTag, -1);
+      QCOMPARE(Main().Preview().FieldsShown(), false);
       return;
     }
     Child<QPlainTextEdit>(Main(), "mmDPA")->setPlainText(QStringLiteral("Математика - 10\n\nІсторія України - 9"));
     QTest::mouseClick(Child<TPreviewImage>(Main(), "ImgPreview"), Qt::LeftButton);
     QVERIFY(Child<QPlainTextEdit>(Main(), "mmDPA")->isHidden());
-    QCOMPARE(Main().Pupils.at(0).DpaMarks,
+    QCOMPARE(Main().Document().Pupils().at(0).DpaMarks,
              (QStringList{QStringLiteral("Математика - 10"), QString(), QStringLiteral("Історія України - 9")}));
-    QCOMPARE(Main().DpaState, 2);
+    QCOMPARE(Main().Preview().DpaState(), 2);
   }
 
   // The memo of free attestation lines always holds the selected pupil's
@@ -350,38 +354,38 @@ private slots:
     Import(QStringLiteral("class9.xlsx"));
     auto *pupils = Child<QListWidget>(Main(), "lbPupils");
     auto *memo = Child<QPlainTextEdit>(Main(), "mmDPA");
-    for (TPupil &pupil : Main().Pupils)
-      pupil.DpaMarks = QStringList(pupil.DpaMarks.size(), QString());
+    for (int row = 0; row < Main().Document().Pupils().size(); ++row)
+      Main().Document().SetDpaMarks(row, QStringList(Main().Document().Pupils().at(row).DpaMarks.size(), QString()));
     pupils->setCurrentRow(1);
     pupils->setCurrentRow(0);
-    QCOMPARE(Main().DpaState, 1);
+    QCOMPARE(Main().Preview().DpaState(), 1);
 
-    Main().ImgPreviewClick();
+    Main().Preview().ContentClicked();
     QVERIFY(memo->isVisible());
     QCOMPARE(memo->toPlainText(), QString());
     memo->setPlainText(QStringLiteral("Українська мова - 10"));
-    Main().ImgPreviewClick();
-    QCOMPARE(Main().Pupils.at(0).DpaMarks, QStringList{QStringLiteral("Українська мова - 10")});
+    Main().Preview().ContentClicked();
+    QCOMPARE(Main().Document().Pupils().at(0).DpaMarks, QStringList{QStringLiteral("Українська мова - 10")});
 
     pupils->setCurrentRow(1);
-    Main().ImgPreviewClick();
+    Main().Preview().ContentClicked();
     QVERIFY(memo->isVisible());
     QCOMPARE(memo->toPlainText(), QString());
-    Main().ImgPreviewClick();
-    QCOMPARE(Main().Pupils.at(1).DpaMarks.join(QString()), QString());
+    Main().Preview().ContentClicked();
+    QCOMPARE(Main().Document().Pupils().at(1).DpaMarks.join(QString()), QString());
 
     // Switching pupils with the memo open: the lines typed go to the pupil
     // they were typed for, and the memo shows the new pupil's.
     pupils->setCurrentRow(0);
-    Main().ImgPreviewClick();
+    Main().Preview().ContentClicked();
     QCOMPARE(memo->toPlainText(), QStringLiteral("Українська мова - 10"));
     memo->setPlainText(QStringLiteral("Українська мова - 11"));
     pupils->setCurrentRow(1);
-    QCOMPARE(Main().Pupils.at(0).DpaMarks, QStringList{QStringLiteral("Українська мова - 11")});
+    QCOMPARE(Main().Document().Pupils().at(0).DpaMarks, QStringList{QStringLiteral("Українська мова - 11")});
     QVERIFY(memo->isVisible());
     QCOMPARE(memo->toPlainText(), QString());
-    Main().ImgPreviewClick();
-    QCOMPARE(Main().Pupils.at(1).DpaMarks.join(QString()), QString());
+    Main().Preview().ContentClicked();
+    QCOMPARE(Main().Document().Pupils().at(1).DpaMarks.join(QString()), QString());
   }
 
   void linesFollowSideGradeAndBlank()
@@ -423,13 +427,14 @@ private slots:
   {
     Start(QSize(1700, 900));
     Child<QAction>(Main(), "acSideSwitch")->trigger();
-    const int facultX = Main().Layout.Line(TLayoutItem::FacultFirstLine)->X();
-    const double facultY = Main().Layout.Line(TLayoutItem::FacultFirstLine)->Y();
+    const int facultX = Main().Document().Layout().Line(TLayoutItem::FacultFirstLine)->X();
+    const double facultY = Main().Document().Layout().Line(TLayoutItem::FacultFirstLine)->Y();
     QCOMPARE(Child<QPlainTextEdit>(Main(), "mmFacults")->pos(),
-             QPoint(RoundHalfEven(facultX * Main().Screen().ScreenScaleX),
-                    RoundHalfEven((facultY - 5) * Main().Screen().ScreenScaleY)));
+             QPoint(RoundHalfEven(facultX * Main().Preview().Screen().ScreenScaleX),
+                    RoundHalfEven((facultY - 5) * Main().Preview().Screen().ScreenScaleY)));
     QCOMPARE(Child<QLineEdit>(Main(), "edGet")->pos().y(),
-             RoundHalfEven(Main().Layout.Line(TLayoutItem::Get1Line)->Y() * Main().Screen().ScreenScaleY));
+             RoundHalfEven(Main().Document().Layout().Line(TLayoutItem::Get1Line)->Y() *
+                           Main().Preview().Screen().ScreenScaleY));
   }
 };
 

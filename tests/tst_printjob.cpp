@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "app/frmMain.h"
 #include "app/frmPrinterOffset.h"
+#include "app/uPreviewPane.h"
 #include "app/uSharedDataPanel.h"
 #include "app/uSkin.h"
 #include "print/MyPrinterUtils.h"
@@ -497,7 +498,7 @@ private slots:
     FMain->show();
     QVERIFY(QTest::qWaitForWindowExposed(FMain.get()));
     Child<TSharedDataPanel>(Main(), "SharedDataPanel")->dtpDate->setDate(QDate(2013, 3, 5));
-    Main().CommonData = Common;
+    Main().Document().SetCommonData(Common);
   }
 
   void cleanup()
@@ -553,10 +554,10 @@ private slots:
     QFETCH(QStringList, moves);
     QFETCH(TSpreadContent, content);
     Import(workbook);
-    QCOMPARE(Main().CurrentGrade, grade);
+    QCOMPARE(GradeIndex(Main().Document().Grade()), grade);
     for (const QString &move : moves)
-      Main().Layout.SetFieldText(move.section(QLatin1Char('='), 0, 0), move.section(QLatin1Char('='), 1));
-    Main().Layout.DialogToLayout();
+      Main().Document().Layout().SetFieldText(move.section(QLatin1Char('='), 0, 0), move.section(QLatin1Char('='), 1));
+    Main().Document().Layout().DialogToLayout();
     PrintToFile();
     Child<QAction>(Main(), "acPrint")->trigger();
     QVERIFY2(Dialogs::shown().isEmpty(), qPrintable(Messages().join(QLatin1Char('\n'))));
@@ -621,12 +622,12 @@ private slots:
     QFETCH(QStringList, moves);
     QFETCH(TBackContent, content);
     Import(workbook);
-    QCOMPARE(Main().CurrentGrade, grade);
+    QCOMPARE(GradeIndex(Main().Document().Grade()), grade);
     for (const QString &move : moves)
-      Main().Layout.SetFieldText(move.section(QLatin1Char('='), 0, 0), move.section(QLatin1Char('='), 1));
-    Main().Layout.DialogToLayout();
+      Main().Document().Layout().SetFieldText(move.section(QLatin1Char('='), 0, 0), move.section(QLatin1Char('='), 1));
+    Main().Document().Layout().DialogToLayout();
     Child<QAction>(Main(), "acSideSwitch")->trigger();
-    QVERIFY(Main().BackSideShown());
+    QVERIFY(Main().Document().BackSideShown());
     Child<QPlainTextEdit>(Main(), "mmFacults")->setPlainText(content.Facults.join(QLatin1Char('\n')));
     Child<QLineEdit>(Main(), "edGet")->setText(content.Get);
     Child<QLineEdit>(Main(), "edAward")->setText(content.Award);
@@ -688,26 +689,27 @@ private slots:
     QFETCH(QStringList, asked);
     QFETCH(bool, printed);
     Import(workbook);
+    TCommonData common = Main().Document().CommonData();
     for (const QString &field : emptySchoolFields) {
-      QString *text = field == QLatin1String("School1")      ? &Main().CommonData.School1
-                      : field == QLatin1String("School2")    ? &Main().CommonData.School2
-                      : field == QLatin1String("School1_11") ? &Main().CommonData.School1_11
+      QString *text = field == QLatin1String("School1")      ? &common.School1
+                      : field == QLatin1String("School2")    ? &common.School2
+                      : field == QLatin1String("School1_11") ? &common.School1_11
                                                              : nullptr;
       QVERIFY(text);
       text->clear();
     }
+    Main().Document().SetCommonData(common);
     if (dpaState != 0) {
       // The first pupil without attestation data, as the preview shows it;
       // then, for free lines, typed in on the preview.
-      Main().Pupils[0].DpaMarks.clear();
-      Main().lbPupilsClick();
+      Main().Document().SetDpaMarks(0, {});
       if (dpaState == 2) {
-        Main().ImgPreviewClick();
+        Main().Preview().ContentClicked();
         Child<QPlainTextEdit>(Main(), "mmDPA")->setPlainText(QStringLiteral("Математика - 9"));
-        Main().ImgPreviewClick();
+        Main().Preview().ContentClicked();
       }
     }
-    QCOMPARE(Main().DpaState, dpaState);
+    QCOMPARE(Main().Preview().DpaState(), dpaState);
     for (QMessageBox::StandardButton answer : answers)
       Dialogs::setNextAnswer(answer);
     PrintToFile();
@@ -728,17 +730,18 @@ private slots:
     // The first pupil was printed, whatever was missing.
     bool name = false;
     for (const PdfText::TWord &word : words)
-      name = name || word.Text == Main().Pupils.at(0).FIO.section(QLatin1Char(' '), 0, 0);
+      name = name || word.Text == Main().Document().Pupils().at(0).FIO.section(QLatin1Char(' '), 0, 0);
     QVERIFY(name);
   }
 
   void backSideAsksNothingAndStays()
   {
     Import(Fixture(QStringLiteral("class9.xlsx")));
-    Main().CommonData.School1.clear();
-    Main().Pupils[0].DpaMarks.clear();
-    Main().lbPupilsClick();
-    QCOMPARE(Main().DpaState, 1);
+    TCommonData common = Main().Document().CommonData();
+    common.School1.clear();
+    Main().Document().SetCommonData(common);
+    Main().Document().SetDpaMarks(0, {});
+    QCOMPARE(Main().Preview().DpaState(), 1);
     Child<QAction>(Main(), "acSideSwitch")->trigger();
     Child<QPlainTextEdit>(Main(), "mmFacults")->setPlainText(QStringLiteral("Етика"));
     PrintToFile();
@@ -770,7 +773,6 @@ private slots:
     Import(Fixture(QStringLiteral("class9.xlsx")));
     QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->count(), 4);
     Child<QListWidget>(Main(), "lbPupils")->setCurrentRow(row);
-    Main().lbPupilsClick();
     PrintToFile();
     // Savchuk has no gender in the workbook: printing asks first, naming it.
     const bool faulty = printedName == QStringLiteral("Савчук");
@@ -793,7 +795,7 @@ private slots:
       QCOMPARE(words.contains(surname), surname == printedName);
     QVERIFY(words.contains(QStringLiteral("Житомира")));
     // The preview moved with the selection: it shows the next pupil now.
-    QCOMPARE(Main().SelectedPupil(), &Main().Pupils.at(next));
+    QCOMPARE(Main().Document().SelectedPupil(), &Main().Document().Pupils().at(next));
   }
 
   void printerDialog_data()

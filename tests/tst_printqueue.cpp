@@ -18,6 +18,7 @@
 #include "app/frmPrinterOffset.h"
 #include "app/uImgLine.h"
 #include "app/uPreviewImage.h"
+#include "app/uPreviewPane.h"
 #include "app/uSkin.h"
 #include "store/uAppPaths.h"
 #include "store/uSettings.h"
@@ -405,8 +406,10 @@ private slots:
     Dialogs::setNextFileName(Fixture(QStringLiteral("class9.xlsx")));
     Child<QAction>(*FMain, "acImportFromExcel")->trigger();
     QCOMPARE(Child<QListWidget>(*FMain, "lbPupils")->count(), 4);
-    FMain->CommonData.School1 = QStringLiteral("Загальноосвітня школа №5");
-    FMain->CommonData.School2 = QStringLiteral("м. Житомира");
+    TCommonData common = FMain->Document().CommonData();
+    common.School1 = QStringLiteral("Загальноосвітня школа №5");
+    common.School2 = QStringLiteral("м. Житомира");
+    FMain->Document().SetCommonData(common);
     Dialogs::clearShown();
 
     // The system's default printer is the private queue.
@@ -578,8 +581,8 @@ private slots:
     TMainF &main = *FMain;
     // The layout is a file of the user's.
     const QString blf = FFolder->filePath(QStringLiteral("blank.blf"));
-    main.Layout.SaveLayoutFile(blf);
-    main.Layout.SetLayoutFileName(blf);
+    main.Document().Layout().SaveLayoutFile(blf);
+    main.Document().Layout().SetLayoutFileName(blf);
     main.SaveSettings();
     const QByteArray layoutBefore = ReadFile(blf);
     QVERIFY(!layoutBefore.isEmpty());
@@ -592,13 +595,13 @@ private slots:
     // The window settles first (the class check's panel below the preview
     // takes its height, and the preview fits itself to what is left).
     QTest::qWait(100);
-    main.ResetPreviewImages();
-    main.RedrawContent();
+    main.Preview().ResetPreviewImages();
+    main.Preview().RedrawContent();
     const QImage preview = Get<TPreviewImage>("ImgPreview")->picture();
     const QImage blank = Get<TPreviewImage>("ImgBlank")->picture();
     QList<QRect> linesOnPreview;
-    for (const TLayoutLine *line : main.Layout.Lines())
-      linesOnPreview << (main.ImgLineOf(line) ? main.ImgLineOf(line)->geometry() : QRect());
+    for (const TLayoutLine *line : main.Document().Layout().Lines())
+      linesOnPreview << (main.Preview().ImgLineOf(line) ? main.Preview().ImgLineOf(line)->geometry() : QRect());
 
     Dialogs::clearShown();
     const TDialogSeen seen = SetOffsetInDialog(QStringLiteral("1,5"), QStringLiteral("-0,7"));
@@ -614,16 +617,17 @@ private slots:
     // Neither the layout nor the preview moved.
     QCOMPARE(ReadFile(blf), layoutBefore);
     const QString saved = FFolder->filePath(QStringLiteral("saved again.blf"));
-    main.Layout.SaveLayoutFile(saved);
+    main.Document().Layout().SaveLayoutFile(saved);
     QCOMPARE(ReadFile(saved), layoutBefore);
     QVERIFY(!Get<QAction>("acSaveBlankSettings")->isEnabled());
-    main.ResetPreviewImages();
-    main.RedrawContent();
+    main.Preview().ResetPreviewImages();
+    main.Preview().RedrawContent();
     QVERIFY(Get<TPreviewImage>("ImgPreview")->picture() == preview);
     QVERIFY(Get<TPreviewImage>("ImgBlank")->picture() == blank);
-    for (qsizetype i = 0; i < main.Layout.Lines().size(); ++i) {
-      const TLayoutLine *line = main.Layout.Lines().at(i);
-      QCOMPARE(main.ImgLineOf(line) ? main.ImgLineOf(line)->geometry() : QRect(), linesOnPreview.at(i));
+    for (qsizetype i = 0; i < main.Document().Layout().Lines().size(); ++i) {
+      const TLayoutLine *line = main.Document().Layout().Lines().at(i);
+      QCOMPARE(main.Preview().ImgLineOf(line) ? main.Preview().ImgLineOf(line)->geometry() : QRect(),
+               linesOnPreview.at(i));
     }
 
     const QList<PdfText::TWord> shifted = PrintedToQueue("acPrint");
@@ -702,9 +706,10 @@ private:
     Dialogs::setNextFileName(Fixture(QStringLiteral("class9.xlsx")));
     Get<QAction>("acImportFromExcel")->trigger();
     QCOMPARE(Get<QListWidget>("lbPupils")->count(), 4);
-    FMain->CommonData.School1 = QStringLiteral("Загальноосвітня школа №5");
-    FMain->CommonData.School2 = QStringLiteral("м. Житомира");
-    FMain->RedrawContent();
+    TCommonData common = FMain->Document().CommonData();
+    common.School1 = QStringLiteral("Загальноосвітня школа №5");
+    common.School2 = QStringLiteral("м. Житомира");
+    FMain->Document().SetCommonData(common);
   }
 
   void SelectRows(int first, int last)

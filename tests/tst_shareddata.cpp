@@ -1,6 +1,7 @@
 // The common data panel: the year rules, the school names, OK and Cancel.
 
 #include "app/frmMain.h"
+#include "app/uHelpPane.h"
 #include "app/uSharedDataPanel.h"
 #include "app/uSkin.h"
 #include "store/uAppPaths.h"
@@ -41,6 +42,15 @@ private:
   {
     Child<QAction>(Main(), "acSharedData")->trigger();
     QVERIFY(Panel().isVisible());
+  }
+
+  /// A class of one pupil, as an import leaves it.
+  void GiveClass()
+  {
+    TClassWorkbook book;
+    book.Pupils << TPupil();
+    book.Pupils[0].FIO = QStringLiteral("Учень");
+    Main().Document().SetClass(book, QStringLiteral("class.xlsx"));
   }
 
 private slots:
@@ -99,15 +109,17 @@ private slots:
     QFETCH(QString, typed);
     QFETCH(bool, accepted);
     QFETCH(QString, god);
-    Main().CommonData.God = QStringLiteral("99");
+    TCommonData before = Main().Document().CommonData();
+    before.God = QStringLiteral("99");
+    Main().Document().SetCommonData(before);
     OpenPanel();
     Panel().edGod->setText(typed);
     Panel().edSchool1_9->setText(QStringLiteral("Ліцей"));
     QTest::mouseClick(Panel().btnOK, Qt::LeftButton);
     if (accepted) {
       QVERIFY(Messages().isEmpty());
-      QCOMPARE(Main().CommonData.God, god);
-      QCOMPARE(Main().CommonData.School1, QStringLiteral("Ліцей"));
+      QCOMPARE(Main().Document().CommonData().God, god);
+      QCOMPARE(Main().Document().CommonData().School1, QStringLiteral("Ліцей"));
       QVERIFY(Panel().isHidden());
       QVERIFY(!Child<QAction>(Main(), "acSharedData")->isChecked());
     } else {
@@ -116,8 +128,8 @@ private slots:
       // The panel stays open and nothing was taken.
       QVERIFY(Panel().isVisible());
       QVERIFY(Child<QAction>(Main(), "acSharedData")->isChecked());
-      QCOMPARE(Main().CommonData.God, QStringLiteral("99"));
-      QCOMPARE(Main().CommonData.School1, QString());
+      QCOMPARE(Main().Document().CommonData().God, QStringLiteral("99"));
+      QCOMPARE(Main().Document().CommonData().School1, QString());
     }
   }
 
@@ -127,7 +139,7 @@ private slots:
     Panel().dtpDate->setDate(QDate(2012, 6, 15));
     QCOMPARE(Panel().edGod->text(), QStringLiteral("2012"));
     QTest::mouseClick(Panel().btnOK, Qt::LeftButton);
-    QCOMPARE(Main().CommonData.God, QStringLiteral("12"));
+    QCOMPARE(Main().Document().CommonData().God, QStringLiteral("12"));
   }
 
   void yearFieldTakesDigitsOnly()
@@ -150,9 +162,9 @@ private slots:
     QTest::mouseClick(Panel().btnOK, Qt::LeftButton);
     QVERIFY(Messages().isEmpty());
     QVERIFY(Panel().isHidden());
-    QCOMPARE(Main().CommonData.School1, QString());
-    QCOMPARE(Main().CommonData.School2_11, QString());
-    QCOMPARE(Main().HelpText(), TMainF::T1 + QStringLiteral("\r\r"));
+    QCOMPARE(Main().Document().CommonData().School1, QString());
+    QCOMPARE(Main().Document().CommonData().School2_11, QString());
+    QCOMPARE(Main().HelpText(), THelpPane::NoClass + QStringLiteral("\r\r"));
   }
 
   void okTakesEveryFieldInOrder()
@@ -164,7 +176,7 @@ private slots:
     for (int i = 0; i < fields.size(); ++i)
       fields.at(i)->setText(QStringLiteral(" рядок %1 ").arg(i));
     QTest::mouseClick(Panel().btnOK, Qt::LeftButton);
-    const TCommonData &data = Main().CommonData;
+    const TCommonData &data = Main().Document().CommonData();
     // Stored exactly as typed, blanks included; hidden extra lines too.
     const QStringList stored{data.School1,    data.School2,    data.DopSchTop,    data.DopSchDown,
                              data.School1_11, data.School2_11, data.DopSchTop_11, data.DopSchDown_11};
@@ -201,11 +213,11 @@ private slots:
     QTest::mouseClick(Panel().btnCancel, Qt::LeftButton);
     QVERIFY(Panel().isHidden());
     QVERIFY(!Child<QAction>(Main(), "acSharedData")->isChecked());
-    QCOMPARE(Main().CommonData.School1, QString());
+    QCOMPARE(Main().Document().CommonData().School1, QString());
     OpenPanel();
     QCOMPARE(Panel().edSchool1_9->text(), QStringLiteral("Набране"));
     QTest::mouseClick(Panel().btnOK, Qt::LeftButton);
-    QCOMPARE(Main().CommonData.School1, QStringLiteral("Набране"));
+    QCOMPARE(Main().Document().CommonData().School1, QStringLiteral("Набране"));
   }
 
   void extraLineButtons_data()
@@ -239,10 +251,11 @@ private slots:
 
   void helpAfterOkFollowsPupils()
   {
-    Child<QListWidget>(Main(), "lbPupils")->addItem(QStringLiteral("Учень"));
+    GiveClass();
     OpenPanel();
     QTest::mouseClick(Panel().btnOK, Qt::LeftButton);
-    QCOMPARE(Main().HelpText(), TMainF::T2 + QStringLiteral("\r\r") + TMainF::T3 + QStringLiteral("\r\r"));
+    QCOMPARE(Main().HelpText(),
+             THelpPane::Preview + QStringLiteral("\r\r") + THelpPane::PrintOne + QStringLiteral("\r\r"));
   }
 
   void schoolNamesDecideHelpAfterImportAndTurnOver()
@@ -252,10 +265,11 @@ private slots:
     QVERIFY(!Main().SchoolNamesFilled());
     Panel().edSchool2_11->setText(QStringLiteral("x"));
     QVERIFY(Main().SchoolNamesFilled());
-    Child<QListWidget>(Main(), "lbPupils")->addItem(QStringLiteral("Учень"));
+    GiveClass();
     Child<QAction>(Main(), "acSideSwitch")->trigger();
     Child<QAction>(Main(), "acSideSwitch")->trigger();
-    QCOMPARE(Main().HelpText(), TMainF::T2 + QStringLiteral("\r\r") + TMainF::T3 + QStringLiteral("\r\r"));
+    QCOMPARE(Main().HelpText(),
+             THelpPane::Preview + QStringLiteral("\r\r") + THelpPane::PrintOne + QStringLiteral("\r\r"));
   }
 };
 

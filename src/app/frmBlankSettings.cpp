@@ -1,7 +1,7 @@
 #include "frmBlankSettings.h"
 
 #include "layout/uLayout.h"
-#include "uAppStart.h"
+#include "uAppGuard.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -425,7 +425,7 @@ bool TBlankSettingsF::Apply(bool *saved)
   // through the modal loop when the dialog is shown.
   QObject *target = FAppliedTarget ? FAppliedTarget.data() : parent();
   if (target)
-    QCoreApplication::postEvent(target, new QEvent(WM_LAYOUT_APPLIED));
+    QCoreApplication::postEvent(target, new TAppliedEvent(toFile));
   return true;
 }
 

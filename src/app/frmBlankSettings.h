@@ -35,6 +35,13 @@ class TBlankSettingsF : public QDialog
 public:
   /// Posted to the main window at the end of Apply: redraw, titles, settings.
   static constexpr QEvent::Type WM_LAYOUT_APPLIED = QEvent::Type(QEvent::User + 5555);
+  /// The event of WM_LAYOUT_APPLIED: whether the layout went into its file.
+  class TAppliedEvent : public QEvent
+  {
+  public:
+    explicit TAppliedEvent(bool saved) : QEvent(WM_LAYOUT_APPLIED), Saved(saved) {}
+    const bool Saved;
+  };
 
   explicit TBlankSettingsF(TLayout &layout, QWidget *parent = nullptr);
 

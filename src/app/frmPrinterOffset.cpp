@@ -1,6 +1,6 @@
 #include "frmPrinterOffset.h"
 
-#include "app/uAppStart.h"
+#include "app/uAppGuard.h"
 #include "app/uDialogs.h"
 #include "store/uPrinterOffsets.h"
 

@@ -1,7 +1,6 @@
 #include "uAppStart.h"
 
 #include "frmMain.h"
-#include "uDialogs.h"
 #include "uOpenedFile.h"
 #include "uSkin.h"
 #include "uVersion.h"
@@ -9,27 +8,6 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
-
-QString ApplicationTitle()
-{
-  return QStringLiteral("Орнавел 2013");
-}
-
-QString ProgramVersion()
-{
-  return QStringLiteral(ORNAVEL_VERSION);
-}
-
-void RunGuarded(QWidget *parent, const std::function<void()> &handler)
-{
-  try {
-    handler();
-  } catch (const EAppError &e) {
-    Dialogs::error(parent, e.message());
-  } catch (const std::exception &e) {
-    Dialogs::error(parent, QString::fromLocal8Bit(e.what()));
-  }
-}
 
 void SetupApplication(QApplication &app)
 {

@@ -1,6 +1,6 @@
 #include "uClassPrinting.h"
 
-#include "app/uAppStart.h"
+#include "app/uAppGuard.h"
 #include "app/uClassCheckPanel.h"
 #include "app/uDialogs.h"
 #include "app/uIcons.h"

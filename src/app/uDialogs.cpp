@@ -1,6 +1,6 @@
 #include "uDialogs.h"
 
-#include "uAppStart.h"
+#include "uAppGuard.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "uLayoutLines.h"
 
-#include "app/uAppStart.h"
+#include "app/uAppGuard.h"
 #include "app/uImgLine.h"
 #include "layout/uLayout.h"
 #include "render/MyCanvasUtils.h"
@@ -80,6 +80,7 @@ void TLayoutLines::SelectLine(TImgLine *line)
     FPreview->setFocus();
     line->SetMarked(true);
   }
+  emit activeLineChanged();
 }
 
 void TLayoutLines::Normalise()
@@ -88,23 +89,11 @@ void TLayoutLines::Normalise()
   FLayout.DialogToLayout();
 }
 
-void TLayoutLines::RecordMove(TImgLine *line, qint32 oldX, double oldY)
+void TLayoutLines::Moved()
 {
-  FUndo.append({line, oldX, oldY});
   Normalise();
   emit lineMoved();
-}
-
-void TLayoutLines::Undo()
-{
-  if (FUndo.isEmpty())
-    return;
-  const TUndoEntry entry = FUndo.constLast();
-  entry.Line->Line()->SetX(entry.X);
-  entry.Line->Line()->SetY(entry.Y);
-  Normalise();
-  FUndo.removeLast();
-  emit moveUndone(FUndo.isEmpty());
+  emit activeLineChanged();
 }
 
 bool TLayoutLines::eventFilter(QObject *watched, QEvent *event)
@@ -135,13 +124,14 @@ bool TLayoutLines::LineMouse(TImgLine *line, QEvent *event)
         line->Line()->SetX(RoundHalfEven((pos.x() + line->x() - FDrag.Mouse.x()) / FScreen.ScreenScaleX));
       if (!qobject_cast<TLinkedYImgLine *>(line))
         line->Line()->SetY(RoundHalfEven((pos.y() + line->y() - FDrag.Mouse.y() + 4) / FScreen.ScreenScaleY));
+      emit activeLineChanged();
     }
     return true;
   case QEvent::MouseButtonRelease: {
     const bool moved = line->Dragging && (line->Line()->X() != FDrag.X || line->Line()->Y() != FDrag.Y);
     line->Dragging = false;
     if (moved)
-      RunGuarded(FPreview, [this, line] { RecordMove(line, FDrag.X, FDrag.Y); });
+      RunGuarded(FPreview, [this] { Moved(); });
     return true;
   }
   default:
@@ -195,11 +185,8 @@ bool TLayoutLines::KeyReleased(QKeyEvent *event)
   default:
     return false;
   }
-  const qint32 oldX = line->X();
-  const double oldY = line->Y();
   line->SetX(x);
   line->SetY(y);
-  TImgLine *active = FActive;
-  RunGuarded(FPreview, [this, active, oldX, oldY] { RecordMove(active, oldX, oldY); });
+  RunGuarded(FPreview, [this] { Moved(); });
   return true;
 }

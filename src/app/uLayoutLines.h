@@ -14,26 +14,17 @@ struct TMmDevice;
 
 /**
  * The layout lines on the preview: an image per layout item, the selected
- * line, dragging with the mouse, moving with the arrow keys, and the undo
- * list of moves.
+ * line, dragging with the mouse and moving with the arrow keys.
  *
- * A move is recorded when the mouse lets go of a line it moved, or when an
- * arrow key is released: the layout is normalised (linked lines follow their
- * masters) and lineMoved() tells the window, which shows the unsaved state
- * and redraws. Undo gives the line its earlier place and tells moveUndone().
+ * A move is done when the mouse lets go of a line it moved, or when an arrow
+ * key is released: the layout is normalised (linked lines follow their
+ * masters) and lineMoved() tells, so that the move becomes an undo step of
+ * the class document.
  */
 class TLayoutLines : public QObject
 {
   Q_OBJECT
 public:
-  /// One undo step: the position that undo gives back to the line.
-  struct TUndoEntry
-  {
-    TImgLine *Line = nullptr;
-    qint32 X = 0;
-    double Y = 0.0;
-  };
-
   /// The lines will lie on `preview`, placed at the scale of `screen`;
   /// the layout, the screen device and the preview must outlive this object,
   /// which deletes the images it made.
@@ -67,22 +58,18 @@ public:
   /// whether a line moved.
   bool KeyReleased(QKeyEvent *event);
 
-  const QList<TUndoEntry> &UndoList() const { return FUndo; }
-  /// Takes back the last move.
-  void Undo();
-
 signals:
-  /// A move was recorded and the layout normalised.
+  /// A line was moved and the layout normalised.
   void lineMoved();
-  /// A move was taken back; `nothingLeft` when the undo list is now empty.
-  void moveUndone(bool nothingLeft);
+  /// Another line was selected, or the selected one is moving.
+  void activeLineChanged();
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   bool LineMouse(TImgLine *line, QEvent *event);
-  void RecordMove(TImgLine *line, qint32 oldX, double oldY);
+  void Moved();
   void Normalise();
 
   TLayout &FLayout;
@@ -92,7 +79,6 @@ private:
   QList<TImgLine *> FBack;
   QHash<const TLayoutLine *, TImgLine *> FImages;
   TImgLine *FActive = nullptr;
-  QList<TUndoEntry> FUndo;
 
   /// Where a drag started: the mouse in the line's pixels and the line's position.
   struct TDragAnchor

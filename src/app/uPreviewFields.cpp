@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <initializer_list>
@@ -62,6 +63,9 @@ TPreviewFields::TPreviewFields(QWidget *preview) : QObject(preview)
         emit genderChanged();
     });
   rgGender->hide();
+  for (QLineEdit *edit : {edGet, edAward, edMedal, edRegNum, edDirector})
+    connect(edit, &QLineEdit::textChanged, this, &TPreviewFields::backDataEdited);
+  connect(mmFacults, &QPlainTextEdit::textChanged, this, &TPreviewFields::backDataEdited);
 }
 
 void TPreviewFields::Place(const TFieldPlaces &places)
@@ -149,6 +153,16 @@ TBackData TPreviewFields::BackData() const
 }
 
 void TPreviewFields::SetBackData(const TBackData &data)
+{
+  {
+    // One word for the whole data, not one per field.
+    const QSignalBlocker block(this);
+    SetBackFields(data);
+  }
+  emit backDataEdited();
+}
+
+void TPreviewFields::SetBackFields(const TBackData &data)
 {
   mmFacults->setPlainText(data.Facults.join(QLatin1Char('\n')) + QLatin1Char('\n'));
   edGet->setText(data.Get);

@@ -52,9 +52,14 @@ public:
   /// 0 = "чоловіча", 1 = "жіноча", -1 = none chosen.
   int GenderIndex() const;
 
+private:
+  void SetBackFields(const TBackData &data);
+
 signals:
   /// The gender of the endings was switched.
   void genderChanged();
+  /// A text of the back side's fields was edited (or set).
+  void backDataEdited();
 
 private:
   QLineEdit *edGet = nullptr;

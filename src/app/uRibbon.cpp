@@ -1,6 +1,6 @@
 #include "uRibbon.h"
 
-#include "app/uAppStart.h"
+#include "app/uAppGuard.h"
 #include "app/uIcons.h"
 #include "app/uTitledMenu.h"
 #include "store/uFonts.h"
@@ -246,8 +246,8 @@ TMainMenus TMainMenus::Create(const TMainActions &a, QWidget *owner)
 #endif
   m.MainMenu->addAction(a.acShowAbout);
   m.MainMenu->addSeparator();
-  m.N9 = m.MainMenu->addAction(QStringLiteral("Вихід"));
-  m.N9->setObjectName(QStringLiteral("N9"));
+  m.Exit = m.MainMenu->addAction(QStringLiteral("Вихід"));
+  m.Exit->setObjectName(QStringLiteral("mExit"));
 
   m.PrintMenu = new QMenu(owner);
   m.PrintMenu->setObjectName(QStringLiteral("PrintMenu"));
@@ -333,19 +333,19 @@ TRibbon::TRibbon(const TMainActions &a, QMenu *printMenu, QWidget *parent) : QTa
     row->addStretch(1);
   }
 
-  QWidget *maket = AddPage("tshMaket", QStringLiteral("Макет"));
+  QWidget *layoutPage = AddPage("tshLayout", QStringLiteral("Макет"));
   {
-    QHBoxLayout *row = PageLayout(maket);
-    row->addWidget(BigButton(a.acBlankSettings, maket));
-    FFontsButton = BigButton(a.acFonts, maket);
+    QHBoxLayout *row = PageLayout(layoutPage);
+    row->addWidget(BigButton(a.acBlankSettings, layoutPage));
+    FFontsButton = BigButton(a.acFonts, layoutPage);
     FFontsButton->setObjectName(QStringLiteral("btnFonts"));
     row->addWidget(FFontsButton);
-    QToolButton *undo = BigButton(a.acUndo, maket);
+    QToolButton *undo = BigButton(a.acUndo, layoutPage);
     undo->setToolButtonStyle(Qt::ToolButtonIconOnly);
     undo->setMinimumWidth(44);
     row->addWidget(undo);
-    row->addWidget(BigButton(a.acSaveBlankSettings, maket));
-    FModified = new QLabel(QStringLiteral("Зміни не збережені !"), maket);
+    row->addWidget(BigButton(a.acSaveBlankSettings, layoutPage));
+    FModified = new QLabel(QStringLiteral("Зміни не збережені !"), layoutPage);
     FModified->setObjectName(QStringLiteral("lblModified"));
     FModified->setToolTip(QStringLiteral("Зберегти зміни макету"));
     FModified->setCursor(Qt::PointingHandCursor);

@@ -56,7 +56,7 @@ struct TMainActions
 struct TMainMenus
 {
   TTitledMenu *MainMenu = nullptr;
-  QAction *N9 = nullptr; ///< "Вихід"
+  QAction *Exit = nullptr; ///< "Вихід"
   QMenu *PrintMenu = nullptr;
   QMenu *MainPopupMenu = nullptr;
   QMenu *FontsMenu = nullptr;
@@ -69,7 +69,7 @@ struct TMainMenus
 };
 
 /// The ribbon's pages, in the order of their tabs.
-enum class TRibbonPage { File, Data, View, Maket, Print, Help };
+enum class TRibbonPage { File, Data, View, Layout, Print, Help };
 
 /**
  * The ribbon: a tab per group of the window's actions, with big and small

@@ -1,6 +1,6 @@
 #include "uUpdateUi.h"
 
-#include "app/uAppStart.h"
+#include "app/uAppGuard.h"
 #include "web/CommonNetUtils.h"
 #include "web/uUpdateCheck.h"
 

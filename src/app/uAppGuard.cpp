@@ -1,0 +1,27 @@
+#include "uAppGuard.h"
+
+#include "uDialogs.h"
+#include "uVersion.h"
+
+#include <exception>
+
+QString ApplicationTitle()
+{
+  return QStringLiteral("Орнавел 2013");
+}
+
+QString ProgramVersion()
+{
+  return QStringLiteral(ORNAVEL_VERSION);
+}
+
+void RunGuarded(QWidget *parent, const std::function<void()> &handler)
+{
+  try {
+    handler();
+  } catch (const EAppError &e) {
+    Dialogs::error(parent, e.message());
+  } catch (const std::exception &e) {
+    Dialogs::error(parent, QString::fromLocal8Bit(e.what()));
+  }
+}

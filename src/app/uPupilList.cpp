@@ -1,0 +1,42 @@
+#include "uPupilList.h"
+
+#include "print/uClassDocument.h"
+
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+TPupilList::TPupilList(TClassDocument &document, QWidget *parent) : QListWidget(parent), FDocument(document)
+{
+  setObjectName(QStringLiteral("lbPupils"));
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setIconSize(QSize(32, 16));
+  connect(this, &QListWidget::currentRowChanged, &FDocument, &TClassDocument::SetCurrentPupil);
+  connect(this, &QListWidget::itemSelectionChanged, this, [this] { FDocument.SetSelection(SelectedRows()); });
+  connect(&FDocument, &TClassDocument::classChanged, this, &TPupilList::Fill);
+  connect(&FDocument, &TClassDocument::pupilChanged, this, [this](int row) {
+    if (currentRow() != row)
+      setCurrentRow(row);
+  });
+}
+
+void TPupilList::Fill()
+{
+  const QSignalBlocker block(this);
+  clear();
+  for (const TPupil &pupil : FDocument.Pupils()) {
+    addItem(pupil.FIO);
+    // A name too long for the list is read whole in its hint.
+    item(count() - 1)->setToolTip(pupil.FIO);
+  }
+  setCurrentRow(FDocument.CurrentPupil());
+}
+
+QList<int> TPupilList::SelectedRows() const
+{
+  QList<int> rows;
+  for (const QModelIndex &index : selectionModel()->selectedRows())
+    rows << index.row();
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
