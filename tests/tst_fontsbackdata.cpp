@@ -1,6 +1,7 @@
 // The font menu and dialog, and the back side's data files (.bdf).
 
 #include "app/frmMain.h"
+#include "app/uFontMenu.h"
 #include "app/uPreviewImage.h"
 #include "app/uPreviewPane.h"
 #include "app/uSkin.h"
@@ -104,7 +105,7 @@ private slots:
   void fontDialogLeavesTheNameInSight()
   {
     Dialogs::setNextFont(std::nullopt);
-    Main().EditFont(fkFIO);
+    Main().FontMenu().EditFont(fkFIO);
     QCOMPARE(Dialogs::shown().last().Kind, QStringLiteral("font"));
     const QRect keepClear = Dialogs::shown().last().KeepClear;
     // The name's line, end to end, on the screen.
@@ -128,7 +129,7 @@ private slots:
     const QImage before = Child<TPreviewImage>(Main(), "ImgPreview")->picture();
     Dialogs::setNextFontApply(Chosen(QStringLiteral("Liberation Serif"), 20, true, false));
     Dialogs::setNextFont(std::nullopt); // Cancel
-    Main().EditFont(fkBackSide);
+    Main().FontMenu().EditFont(fkBackSide);
     QCOMPARE(Main().Document().Fonts().BackSide.pointSize(), 20);
     QVERIFY(!Main().Document().Fonts().BackSide.italic());
     QVERIFY(Child<TPreviewImage>(Main(), "ImgPreview")->picture() != before);
@@ -165,9 +166,9 @@ private slots:
 
   void unknownKindDoesNothing()
   {
-    Main().EditFont(0);
-    Main().EditFont(7);
-    Main().ApplyFont(9);
+    Main().FontMenu().EditFont(0);
+    Main().FontMenu().EditFont(7);
+    Main().FontMenu().ApplyFont(9);
     QVERIFY(Dialogs::shown().isEmpty());
     QVERIFY(!QFile::exists(SettingsFileName()));
   }

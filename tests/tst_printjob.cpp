@@ -13,6 +13,7 @@
 #include "app/frmMain.h"
 #include "app/frmPrinterOffset.h"
 #include "app/uPreviewPane.h"
+#include "app/uPrinting.h"
 #include "app/uSharedDataPanel.h"
 #include "app/uSkin.h"
 #include "print/MyPrinterUtils.h"
@@ -422,7 +423,7 @@ private:
   }
 
   /// The main window's printer writes FPdf.
-  void PrintToFile() { Main().CurrentPrinter().setOutputFileName(FPdf); }
+  void PrintToFile() { Main().Printing().CurrentPrinter().setOutputFileName(FPdf); }
 
   /// The words of the printed file's only page; fails the test when the file
   /// is not one page of the layout's size or lacks the job's title.
@@ -885,17 +886,17 @@ private slots:
       PrintToFile();
     const QByteArray settings = ReadBytes(SettingsFileName());
     Child<QAction>(Main(), "acPrinterOffset")->trigger();
-    QCOMPARE(Messages(), QStringList{TMainF::NoQueueForOffsetText});
+    QCOMPARE(Messages(), QStringList{TPrinting::NoQueueForOffsetText});
     QCOMPARE(Dialogs::shown().constFirst().MessageIcon, Dialogs::Icon::Information);
     QCOMPARE(Main().findChild<TPrinterOffsetF *>(), nullptr);
-    QVERIFY(Main().PrinterOffsets.IsEmpty());
+    QVERIFY(Main().Printing().Offsets.IsEmpty());
     QCOMPARE(ReadBytes(SettingsFileName()), settings);
   }
 
   void noPrinter()
   {
     Import(Fixture(QStringLiteral("class9.xlsx")));
-    QPrinter &printer = Main().CurrentPrinter();
+    QPrinter &printer = Main().Printing().CurrentPrinter();
     // What Qt makes of a machine without printers: no name, and PDF output
     // to no file.
     QCOMPARE(printer.printerName(), QString());

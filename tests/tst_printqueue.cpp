@@ -19,6 +19,7 @@
 #include "app/uImgLine.h"
 #include "app/uPreviewImage.h"
 #include "app/uPreviewPane.h"
+#include "app/uPrinting.h"
 #include "app/uSkin.h"
 #include "store/uAppPaths.h"
 #include "store/uSettings.h"
@@ -413,8 +414,8 @@ private slots:
     Dialogs::clearShown();
 
     // The system's default printer is the private queue.
-    QCOMPARE(FMain->CurrentPrinter().printerName(), QStringLiteral("blank"));
-    QCOMPARE(FMain->CurrentPrinter().outputFormat(), QPrinter::NativeFormat);
+    QCOMPARE(FMain->Printing().CurrentPrinter().printerName(), QStringLiteral("blank"));
+    QCOMPARE(FMain->Printing().CurrentPrinter().outputFormat(), QPrinter::NativeFormat);
 
     for (int press = 0; press < 2; ++press) {
       QElapsedTimer sinceThePress;
@@ -549,7 +550,7 @@ private slots:
         Dialogs::setNextAnswer(QMessageBox::Yes);
     });
     const qsizetype before = SpooledDocuments().size();
-    FMain->CurrentPrinter().setCopyCount(3); // as chosen in the dialog
+    FMain->Printing().CurrentPrinter().setCopyCount(3); // as chosen in the dialog
     Dialogs::setNextPrintAccepted(true);
     Child<QAction>(*FMain, "acSelectPrinter")->trigger();
     Child<QAction>(*FMain, "acPrint")->trigger();
@@ -610,7 +611,7 @@ private slots:
     QCOMPARE(seen.X, QStringLiteral("0,0"));
     QCOMPARE(seen.Y, QStringLiteral("0,0"));
     QCOMPARE(Messages(), QStringList());
-    QCOMPARE(main.PrinterOffsets.Of(QStringLiteral("blank")), QPointF(1.5, -0.7));
+    QCOMPARE(main.Printing().Offsets.Of(QStringLiteral("blank")), QPointF(1.5, -0.7));
     QCOMPARE(ReadSettingsFile().PrinterOffsets.Of(QStringLiteral("blank")), QPointF(1.5, -0.7));
     QCOMPARE(StatusOffset(), QStringLiteral("Зсув принтера «blank»: 1,5 мм праворуч, 0,7 мм вгору"));
 
@@ -653,7 +654,7 @@ private slots:
     const TDialogSeen again = SetOffsetInDialog(QString(), QString());
     QCOMPARE(again.X, QStringLiteral("1,5"));
     QCOMPARE(again.Y, QStringLiteral("-0,7"));
-    QCOMPARE(main.PrinterOffsets.Of(QStringLiteral("blank")), QPointF(1.5, -0.7));
+    QCOMPARE(main.Printing().Offsets.Of(QStringLiteral("blank")), QPointF(1.5, -0.7));
   }
 
   // Another queue and a PDF file chosen in the print dialog print without
@@ -662,8 +663,8 @@ private slots:
   {
     QVERIFY2(FMain && !FPlainSpread.isEmpty(), "runs after offsetMovesTheQueuesPrint, on its window");
     TMainF &main = *FMain;
-    main.CurrentPrinter().setPrinterName(QStringLiteral("other"));
-    QCOMPARE(main.CurrentPrinter().outputFormat(), QPrinter::NativeFormat);
+    main.Printing().CurrentPrinter().setPrinterName(QStringLiteral("other"));
+    QCOMPARE(main.Printing().CurrentPrinter().outputFormat(), QPrinter::NativeFormat);
     SelectPupil(0);
     Dialogs::clearShown();
     Dialogs::setNextPrintAccepted(true);
@@ -682,7 +683,7 @@ private slots:
 
     // A file chosen in the print dialog: no offset at all.
     const QString pdf = FFolder->filePath(QStringLiteral("file.pdf"));
-    main.CurrentPrinter().setOutputFileName(pdf);
+    main.Printing().CurrentPrinter().setOutputFileName(pdf);
     SelectPupil(0);
     Dialogs::setNextPrintAccepted(true);
     Get<QAction>("acSelectPrinter")->trigger();

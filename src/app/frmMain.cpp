@@ -2,10 +2,10 @@
 
 #include "app/frmAbout.h"
 #include "app/frmBlankSettings.h"
-#include "app/frmPrinterOffset.h"
 #include "app/uAppGuard.h"
 #include "app/uClassCheckPanel.h"
 #include "app/uClassPrinting.h"
+#include "app/uFontMenu.h"
 #include "app/uHelpPane.h"
 #include "app/uIcons.h"
 #include "app/uImgLine.h"
@@ -13,14 +13,13 @@
 #include "app/uOpenedFile.h"
 #include "app/uPreviewFields.h"
 #include "app/uPreviewPane.h"
-#include "app/uPrinterDevice.h"
+#include "app/uPrinting.h"
 #include "app/uPupilList.h"
 #include "app/uSharedDataPanel.h"
 #include "app/uStatusPane.h"
 #include "app/uTitledMenu.h"
 #include "app/uUpdateUi.h"
 #include "app/uWaitCursor.h"
-#include "print/uTestPage.h"
 #include "pupils/MyExcelUtils.h"
 #include "store/uAppPaths.h"
 #include "store/uBackData.h"
@@ -53,6 +52,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <functional>
 
 const QString TMainF::OverflowText = QStringLiteral(
     "У деяких учнів понад 24 оцінки, а на розвороті додатка 24 рядки для предметів.\r\r"
@@ -60,10 +60,6 @@ const QString TMainF::OverflowText = QStringLiteral(
     "місце зверху правої сторінки», щоб усі предмети вмістилися. Це меню відкривається й пізніше: клацніть по "
     "розвороту правою кнопкою миші.");
 const QString TMainF::BackDataFilter = QStringLiteral("Файли даних задньої сторінки (*.bdf)|*.bdf");
-const QString TMainF::NoQueueForOffsetText =
-    QStringLiteral("Зсув друку задається для принтера, а зараз друк іде у файл або принтер не встановлено.\r\r"
-                   "Виберіть принтер у діалозі друку (\"Друк тестової сторінки...\" або "
-                   "\"Друк із вибором принтера...\").");
 
 namespace {
 
@@ -108,6 +104,21 @@ TMainF::TMainF(QWidget *parent) : QMainWindow(parent)
 
   FUpdates = new TUpdateUi(this, [this] { FRibbon->ShowPage(TRibbonPage::Help); });
   FClass = new TClassPrinting(this);
+  FPrinting = new TPrinting({FDocument, *FClass, *FPreview, *FPupilList, *FStatus}, this);
+  connect(FPrinting, &TPrinting::offsetsChanged, this, [this] { SaveSettings(); });
+  FFontMenu = new TFontMenu(FDocument, FMenus.FontsMenu, this, FPreview);
+  connect(FFontMenu, &TFontMenu::fontsApplied, this, [this] {
+    RefreshClassCheck();
+    SaveSettings();
+  });
+  const auto wire = [this](QAction *action, const std::function<void()> &handler) {
+    connect(action, &QAction::triggered, this, [this, handler] { RunGuarded(this, handler); });
+  };
+  wire(FActions.acPrint, [this] { FPrinting->Print(); });
+  wire(FActions.acSelectPrinter, [this] { FPrinting->SelectPrinterAndPrint(); });
+  wire(FActions.acPrintTestPage, [this] { FPrinting->PrintTestPage(); });
+  wire(FActions.acPrinterOffset, [this] { FPrinting->EditOffset(); });
+  wire(FActions.acFonts, [this] { FFontMenu->Popup(FRibbon->FontsButton()); });
   connect(FClass->Panel(), &TClassCheckPanel::problemChosen, this,
           [this](int pupil, bool backSide) { RunGuarded(this, [=, this] { ShowProblemOf(pupil, backSide); }); });
 
@@ -142,18 +153,13 @@ void TMainF::ConnectActions()
   };
   wire(FActions.acImportFromExcel, &TMainF::ImportWorkbook);
   wire(FActions.acSharedData, &TMainF::ToggleSharedData);
-  wire(FActions.acPrint, &TMainF::Print);
   wire(FActions.acSideSwitch, &TMainF::ToggleSide);
-  wire(FActions.acSelectPrinter, &TMainF::SelectPrinterAndPrint);
   wire(FActions.acOpenTemplate, &TMainF::OpenTemplate);
   wire(FActions.acSetClass, &TMainF::ToggleGrade);
-  wire(FActions.acFonts, &TMainF::ShowFontsMenu);
   wire(FActions.acHelp, &TMainF::OpenHelp);
   wire(FActions.acSaveBlankSettings, &TMainF::SaveLayout);
   wire(FActions.acOpenBackData, &TMainF::OpenBackData);
   wire(FActions.acSaveBackData, &TMainF::SaveBackData);
-  wire(FActions.acPrintTestPage, &TMainF::PrintTestPage);
-  wire(FActions.acPrinterOffset, &TMainF::EditPrinterOffset);
   wire(FActions.acCheckClass, &TMainF::CheckClass);
   wire(FActions.acSaveClassPdf, &TMainF::SaveClassPdf);
   wire(FActions.acClearPrintRecord, &TMainF::ClearPrintRecord);
@@ -172,10 +178,6 @@ void TMainF::CreateMenus()
 {
   FMenus = TMainMenus::Create(FActions, this);
   connect(FMenus.Exit, &QAction::triggered, this, &QWidget::close);
-  connect(FMenus.FontsMenu, &QMenu::triggered, this, [this](QAction *item) {
-    const int kind = item->data().toInt();
-    RunGuarded(this, [this, kind] { kind == fkResetAll ? ApplyFont(fkResetAll) : EditFont(kind); });
-  });
   for (QAction *option : {FMenus.mAllowDopBottomRow, FMenus.mAllowDopTopRow})
     connect(option, &QAction::triggered, this, [this] {
       RunGuarded(this, [this] {
@@ -363,8 +365,8 @@ void TMainF::LoadSettings()
     QSignalBlocker block(FRibbon->AutoCheckUpdate());
     FRibbon->AutoCheckUpdate()->setChecked(settings.AutoCheckUpdate);
   }
-  PrinterOffsets = settings.PrinterOffsets;
-  ShowPrinterOffset();
+  FPrinting->Offsets = settings.PrinterOffsets;
+  FPrinting->ShowOffset();
   FPupilListWidth = FSavedPupilListWidth = settings.PupilListWidth;
   ListSplitter->setSizes({FPupilListWidth, ListSplitter->width() - FPupilListWidth});
   InitLayout();
@@ -379,7 +381,7 @@ void TMainF::SaveSettings()
   settings.LastFileName = FDocument.Layout().LayoutFileName();
   settings.Fonts = FDocument.Fonts();
   settings.AutoCheckUpdate = FRibbon->AutoCheckUpdate()->isChecked();
-  settings.PrinterOffsets = PrinterOffsets;
+  settings.PrinterOffsets = FPrinting->Offsets;
   settings.PupilListWidth = FPupilListWidth;
   WriteSettingsFile(settings);
   FSavedPupilListWidth = FPupilListWidth;
@@ -388,162 +390,6 @@ void TMainF::SaveSettings()
 void TMainF::OpenHelp()
 {
   OpenUrl(HelpAddress());
-}
-
-QPrinter &TMainF::CurrentPrinter()
-{
-  if (!FPrinter)
-    FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  return *FPrinter;
-}
-
-void TMainF::Print()
-{
-  const QList<int> rows = SelectedRows();
-  if (rows.size() > 1) {
-    PrintSelection(rows);
-    return;
-  }
-  const bool back = FDocument.BackSideShown();
-  if (!back) {
-    if (SchoolNameMissing(FDocument.CommonData(), GradeIndex(FDocument.Grade())) &&
-        !Dialogs::askYesNo(this, NoSchoolQuestion))
-      return;
-    if (FPreview->DpaState() == 1 &&
-        !Dialogs::askYesNo(this, QStringLiteral("Не заповнені поля ДПА!\r\rАби їх заповнити, "
-                                                "клацніть по додатку.\r\rВсе одно роздрукувати?")))
-      return;
-  }
-
-  const int row = FDocument.CurrentPupil();
-  QList<int> toPrint;
-  if (!back && row >= 0 && !FClass->AskBeforePrinting(FDocument.Pupils(), {row}, false, toPrint))
-    return;
-
-  TPrinterDevice device(CurrentPrinter(), PrinterOffsets);
-  const TSpreadInput spread = FDocument.SpreadInput();
-  const TBackSideInput backSide = FDocument.BackInput();
-  const TPrintResult result =
-      PrintPage(device, FDocument.Layout(), back ? TPageContent{nullptr, &backSide} : TPageContent{&spread, nullptr});
-  if (!result.Printed())
-    throw EAppError(result.Message);
-  if (back)
-    return;
-  if (row >= 0) {
-    FClass->Record(FDocument.Pupils(), {row}, {result.JobId}, false, device.QueueName());
-    FClass->MarkList(FPupilList, FDocument.Pupils());
-  }
-  if (row < FDocument.Pupils().size() - 1)
-    FDocument.SetCurrentPupil(row + 1);
-}
-
-void TMainF::PrintSelection(const QList<int> &rows)
-{
-  TPrinterDevice device(CurrentPrinter(), PrinterOffsets);
-  const bool back = FDocument.BackSideShown();
-  const std::optional<TPupilRunResult> run = FClass->PrintSelection(device, FDocument.ClassPrint(), rows, back);
-  if (!run)
-    return;
-  FClass->MarkList(FPupilList, FDocument.Pupils());
-  // The next blank is for the pupil after the last one printed.
-  if (!back && !run->Printed.isEmpty() && run->Printed.constLast() + 1 < FDocument.Pupils().size())
-    FPupilList->setCurrentRow(run->Printed.constLast() + 1);
-  FStatus->showMessage(QStringLiteral("Надруковано %1 із %2").arg(run->Printed.size()).arg(rows.size()), 15000);
-}
-
-void TMainF::SelectPrinterAndPrint()
-{
-  // Copies chosen in the printer dialog are for this job alone, whatever
-  // becomes of it.
-  const auto oneCopy = qScopeGuard([this] { CurrentPrinter().setCopyCount(1); });
-  if (!Dialogs::executePrint(this, &CurrentPrinter()))
-    return;
-  ShowPrinterOffset();
-  Print();
-}
-
-void TMainF::PrintTestPage()
-{
-  const auto oneCopy = qScopeGuard([this] { CurrentPrinter().setCopyCount(1); });
-  if (!Dialogs::executePrint(this, &CurrentPrinter()))
-    return;
-  ShowPrinterOffset();
-  TPrinterDevice device(CurrentPrinter(), PrinterOffsets);
-  const TLayout &layout = FDocument.Layout();
-  const TPrintResult result =
-      PrintDocument(device, layout, TTestPage(layout, GradeIndex(FDocument.Grade()), FDocument.BackSideShown()));
-  if (!result.Printed())
-    throw EAppError(result.Message);
-}
-
-void TMainF::EditPrinterOffset()
-{
-  const QString queue = TPrinterDevice(CurrentPrinter()).QueueName();
-  if (queue.isEmpty()) {
-    Dialogs::information(this, NoQueueForOffsetText);
-    return;
-  }
-  TPrinterOffsetF dialog(queue, PrinterOffsets.Of(queue), this);
-  if (dialog.exec() != QDialog::Accepted)
-    return;
-  PrinterOffsets.Set(queue, dialog.Offset());
-  SaveSettings();
-  ShowPrinterOffset();
-}
-
-void TMainF::ShowPrinterOffset()
-{
-  // No printer is looked up for nothing: that asks the print system.
-  QString text;
-  if (!PrinterOffsets.IsEmpty()) {
-    const QString queue = TPrinterDevice(CurrentPrinter()).QueueName();
-    text = PrinterOffsetStatusText(queue, PrinterOffsets.Of(queue));
-  }
-  FStatus->ShowPrinterOffset(text);
-}
-
-void TMainF::ShowFontsMenu()
-{
-  QToolButton *button = FRibbon->FontsButton();
-  Dialogs::popupMenu(FMenus.FontsMenu, button->mapToGlobal(QPoint(0, button->height())));
-}
-
-void TMainF::EditFont(int kind)
-{
-  const TDtkFont *current = FDocument.Fonts().OfKind(kind);
-  if (!current)
-    return;
-  QFont dialogFont = *current;
-  // The dialog leaves the preview's left page, where the name is, in sight.
-  const QRect leftPage(FPreview->mapToGlobal(QPoint(0, 0)), QSize(FPreview->width() / 2, FPreview->height()));
-  if (Dialogs::executeFont(
-          this, dialogFont,
-          [this, kind](const QFont &applied) {
-            RunGuarded(this, [this, kind, &applied] { ApplyFont(kind, applied); });
-          },
-          leftPage))
-    ApplyFont(kind, dialogFont);
-}
-
-void TMainF::ApplyFont(int kind, const QFont &chosen)
-{
-  TFontSet fonts = FDocument.Fonts();
-  if (kind == fkResetAll) {
-    if (Dialogs::askYesNo(this,
-                          QStringLiteral("Ви дійсно бажаєте повернути всі шрифти до налаштувань за замовчуванням?")))
-      fonts = TFontSet();
-  } else if (TDtkFont *font = fonts.OfKind(kind)) {
-    // The face, size and style; colour and effects are not the dialog's.
-    font->setFamily(chosen.family());
-    font->setPointSizeF(chosen.pointSizeF() > 0 ? chosen.pointSizeF() : font->pointSizeF());
-    font->setBold(chosen.bold());
-    font->setItalic(chosen.italic());
-  } else {
-    return;
-  }
-  FDocument.SetFonts(fonts);
-  RefreshClassCheck();
-  SaveSettings();
 }
 
 void TMainF::OpenBackData()
@@ -807,7 +653,7 @@ void TMainF::ApplyImportedWorkbook(const TClassWorkbook &book, const QString &fi
   FHelp->Show(SchoolNamesFilled() ? QStringList{THelpPane::Preview, THelpPane::PrintOne}
                                   : QStringList{THelpPane::Preview});
   // What would print wrongly shows at once.
-  FClass->Check(FDocument.ClassPrint(), &CurrentPrinter(), true);
+  FClass->Check(FDocument.ClassPrint(), &FPrinting->CurrentPrinter(), true);
   FClass->MarkList(FPupilList, FDocument.Pupils());
   FStatus->showMessage(QStringLiteral("Перевірка класу: ") + TClassCheckPanel::Summary(FClass->Problems()), 15000);
 }
@@ -821,7 +667,7 @@ void TMainF::RefreshClassCheck()
 {
   if (!FDocument.HasClass())
     return;
-  FClass->Check(FDocument.ClassPrint(), FPrinter.get(), false);
+  FClass->Check(FDocument.ClassPrint(), FPrinting->PrinterIfMade(), false);
   FClass->MarkList(FPupilList, FDocument.Pupils());
 }
 
@@ -834,7 +680,7 @@ void TMainF::ShowProblemOf(int pupil, bool backSide)
 
 void TMainF::CheckClass()
 {
-  FClass->Check(FDocument.ClassPrint(), &CurrentPrinter(), false);
+  FClass->Check(FDocument.ClassPrint(), &FPrinting->CurrentPrinter(), false);
   FClass->MarkList(FPupilList, FDocument.Pupils());
   FClass->ShowPanel();
 }

@@ -4,7 +4,6 @@
 #include "app/uRibbon.h"
 #include "print/uClassDocument.h"
 #include "print/uPrintJob.h"
-#include "store/uPrinterOffsets.h"
 
 #include <QDate>
 
@@ -14,11 +13,12 @@
 
 class QDragEnterEvent;
 class QDropEvent;
-class QPrinter;
 class QSplitter;
 class TAboutBox;
 class TBlankSettingsF;
 class TClassPrinting;
+class TFontMenu;
+class TPrinting;
 class THelpPane;
 class TImgLine;
 class TLayoutLines;
@@ -46,8 +46,9 @@ public:
   TClassDocument &Document() { return FDocument; }
   const TClassDocument &Document() const { return FDocument; }
   TPreviewPane &Preview() const { return *FPreview; }
-  /// Each printer's offset, applied to what goes to that printer alone.
-  TPrinterOffsets PrinterOffsets;
+  /// The printer and what it prints.
+  TPrinting &Printing() const { return *FPrinting; }
+  TFontMenu &FontMenu() const { return *FFontMenu; }
 
   /// The exact text last written into the help panel.
   const QString &HelpText() const;
@@ -67,11 +68,6 @@ public:
 
   void LoadSettings();
   void SaveSettings();
-  /// Edits the font of a kind (1..5) in the font dialog.
-  void EditFont(int kind);
-  /// The font dialog's choice (`chosen`) goes into the kind's font; kind -1
-  /// asks to reset all five. Then the preview is redrawn and the settings saved.
-  void ApplyFont(int kind, const QFont &chosen = QFont());
   /// Shows the back-side data of that file in the back side's fields.
   void LoadBackDataFile(const QString &fileName);
   static const QString BackDataFilter;
@@ -82,9 +78,6 @@ public:
   /// asking what to do with unsaved layout changes); the file itself is not
   /// written.
   void ApplyLayoutFile(const QString &fileName);
-  /// The current printer: the system's default until the print dialog
-  /// chooses another (tests make it write a PDF file).
-  QPrinter &CurrentPrinter();
   /// The rows selected in the pupil list, in order.
   QList<int> SelectedRows() const;
   /// True while all four main school-name fields hold text.
@@ -92,9 +85,6 @@ public:
   /// Whether the window may close: unsaved layout changes are saved,
   /// dropped, or the close is called off.
   bool FormCloseQuery();
-
-  /// Why the offset dialog does not open: no printer queue is chosen.
-  static const QString NoQueueForOffsetText;
 
 protected:
   bool event(QEvent *event) override;
@@ -124,17 +114,8 @@ private:
   void RefreshClassCheck();
   /// A problem of the class check was chosen: its pupil and side on the preview.
   void ShowProblemOf(int pupil, bool backSide);
-  /// The status bar names a non-zero offset of the current printer.
-  void ShowPrinterOffset();
 
   // The ribbon's commands
-  void Print();
-  /// Prints the selected pupils one job each (with the questions once).
-  void PrintSelection(const QList<int> &rows);
-  void SelectPrinterAndPrint();
-  void PrintTestPage();
-  void EditPrinterOffset();
-  void ShowFontsMenu();
   void OpenBackData();
   void SaveBackData();
   void SaveLayout();
@@ -156,6 +137,8 @@ private:
   TUpdateUi *FUpdates = nullptr;
   /// The class check, the print record, printing many and the class PDF.
   TClassPrinting *FClass = nullptr;
+  TPrinting *FPrinting = nullptr;
+  TFontMenu *FFontMenu = nullptr;
 
   /// Between the pupil list and the work area: the user widens the list.
   QSplitter *ListSplitter = nullptr;
@@ -180,7 +163,6 @@ private:
   int FPupilListWidth = 0;
   int FSavedPupilListWidth = 0;
   bool FImporting = false;
-  std::unique_ptr<QPrinter> FPrinter;
   const QEvent *FLastWheel = nullptr;
   quint64 FLastWheelTime = 0;
 };

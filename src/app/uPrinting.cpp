@@ -1,0 +1,140 @@
+#include "uPrinting.h"
+
+#include "app/frmPrinterOffset.h"
+#include "app/uClassPrinting.h"
+#include "app/uDialogs.h"
+#include "app/uPreviewPane.h"
+#include "app/uPrinterDevice.h"
+#include "app/uPupilList.h"
+#include "app/uStatusPane.h"
+#include "print/uClassDocument.h"
+#include "print/uTestPage.h"
+#include "store/uAppError.h"
+
+#include <QPrinter>
+#include <QScopeGuard>
+
+const QString TPrinting::NoQueueForOffsetText =
+    QStringLiteral("Зсув друку задається для принтера, а зараз друк іде у файл або принтер не встановлено.\r\r"
+                   "Виберіть принтер у діалозі друку (\"Друк тестової сторінки...\" або "
+                   "\"Друк із вибором принтера...\").");
+
+TPrinting::TPrinting(const TParts &parts, QWidget *window) : QObject(window), F(parts), FWindow(window)
+{
+}
+
+TPrinting::~TPrinting() = default;
+
+QPrinter &TPrinting::CurrentPrinter()
+{
+  if (!FPrinter)
+    FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *FPrinter;
+}
+
+void TPrinting::Print()
+{
+  const QList<int> rows = F.List.SelectedRows();
+  if (rows.size() > 1) {
+    PrintSelection(rows);
+    return;
+  }
+  TClassDocument &document = F.Document;
+  const bool back = document.BackSideShown();
+  if (!back) {
+    if (SchoolNameMissing(document.CommonData(), GradeIndex(document.Grade())) &&
+        !Dialogs::askYesNo(FWindow, NoSchoolQuestion))
+      return;
+    if (F.Preview.DpaState() == 1 &&
+        !Dialogs::askYesNo(FWindow, QStringLiteral("Не заповнені поля ДПА!\r\rАби їх заповнити, "
+                                                   "клацніть по додатку.\r\rВсе одно роздрукувати?")))
+      return;
+  }
+
+  const int row = document.CurrentPupil();
+  QList<int> toPrint;
+  if (!back && row >= 0 && !F.Class.AskBeforePrinting(document.Pupils(), {row}, false, toPrint))
+    return;
+
+  TPrinterDevice device(CurrentPrinter(), Offsets);
+  const TSpreadInput spread = document.SpreadInput();
+  const TBackSideInput backSide = document.BackInput();
+  const TPrintResult result =
+      PrintPage(device, document.Layout(), back ? TPageContent{nullptr, &backSide} : TPageContent{&spread, nullptr});
+  if (!result.Printed())
+    throw EAppError(result.Message);
+  if (back)
+    return;
+  if (row >= 0) {
+    F.Class.Record(document.Pupils(), {row}, {result.JobId}, false, device.QueueName());
+    F.Class.MarkList(&F.List, document.Pupils());
+  }
+  // The next blank is for the next pupil.
+  if (row < document.Pupils().size() - 1)
+    document.SetCurrentPupil(row + 1);
+}
+
+void TPrinting::PrintSelection(const QList<int> &rows)
+{
+  TPrinterDevice device(CurrentPrinter(), Offsets);
+  const bool back = F.Document.BackSideShown();
+  const std::optional<TPupilRunResult> run = F.Class.PrintSelection(device, F.Document.ClassPrint(), rows, back);
+  if (!run)
+    return;
+  F.Class.MarkList(&F.List, F.Document.Pupils());
+  // The next blank is for the pupil after the last one printed.
+  if (!back && !run->Printed.isEmpty() && run->Printed.constLast() + 1 < F.Document.Pupils().size())
+    F.List.setCurrentRow(run->Printed.constLast() + 1);
+  F.Status.showMessage(QStringLiteral("Надруковано %1 із %2").arg(run->Printed.size()).arg(rows.size()), 15000);
+}
+
+void TPrinting::SelectPrinterAndPrint()
+{
+  // Copies chosen in the printer dialog are for this job alone, whatever
+  // becomes of it.
+  const auto oneCopy = qScopeGuard([this] { CurrentPrinter().setCopyCount(1); });
+  if (!Dialogs::executePrint(FWindow, &CurrentPrinter()))
+    return;
+  ShowOffset();
+  Print();
+}
+
+void TPrinting::PrintTestPage()
+{
+  const auto oneCopy = qScopeGuard([this] { CurrentPrinter().setCopyCount(1); });
+  if (!Dialogs::executePrint(FWindow, &CurrentPrinter()))
+    return;
+  ShowOffset();
+  TPrinterDevice device(CurrentPrinter(), Offsets);
+  const TLayout &layout = F.Document.Layout();
+  const TPrintResult result =
+      PrintDocument(device, layout, TTestPage(layout, GradeIndex(F.Document.Grade()), F.Document.BackSideShown()));
+  if (!result.Printed())
+    throw EAppError(result.Message);
+}
+
+void TPrinting::EditOffset()
+{
+  const QString queue = TPrinterDevice(CurrentPrinter()).QueueName();
+  if (queue.isEmpty()) {
+    Dialogs::information(FWindow, NoQueueForOffsetText);
+    return;
+  }
+  TPrinterOffsetF dialog(queue, Offsets.Of(queue), FWindow);
+  if (dialog.exec() != QDialog::Accepted)
+    return;
+  Offsets.Set(queue, dialog.Offset());
+  emit offsetsChanged();
+  ShowOffset();
+}
+
+void TPrinting::ShowOffset()
+{
+  // No printer is looked up for nothing: that asks the print system.
+  QString text;
+  if (!Offsets.IsEmpty()) {
+    const QString queue = TPrinterDevice(CurrentPrinter()).QueueName();
+    text = PrinterOffsetStatusText(queue, Offsets.Of(queue));
+  }
+  F.Status.ShowPrinterOffset(text);
+}
