@@ -12,6 +12,7 @@
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -102,6 +103,34 @@ private slots:
     QFETCH(QRect, screen);
     QFETCH(QRect, expected);
     QCOMPARE(Dialogs::placeBeside(size, minimum, keepClear, window, screen), expected);
+  }
+
+  void questionButtonsSayWhatTheyDo_data()
+  {
+    QTest::addColumn<QString>("cancel");
+    QTest::addColumn<int>("defaultButton");
+    QTest::addColumn<int>("escape");
+    QTest::newRow("print or not") << QString() << int(QMessageBox::No) << int(QMessageBox::No);
+    QTest::newRow("all, skip the printed, or nothing")
+        << QStringLiteral("Скасувати") << int(QMessageBox::No) << int(QMessageBox::Cancel);
+  }
+  void questionButtonsSayWhatTheyDo()
+  {
+    QFETCH(QString, cancel);
+    QFETCH(int, defaultButton);
+    QFETCH(int, escape);
+    QMessageBox box;
+    const Dialogs::TQuestion question{QStringLiteral("Друкувати всі"), QStringLiteral("Пропустити надруковані"), cancel,
+                                      QMessageBox::StandardButton(defaultButton)};
+    Dialogs::prepareQuestion(box, question);
+    QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("Друкувати всі"));
+    QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("Пропустити надруковані"));
+    QCOMPARE(box.button(QMessageBox::Cancel) != nullptr, !cancel.isEmpty());
+    if (!cancel.isEmpty())
+      QCOMPARE(box.button(QMessageBox::Cancel)->text(), cancel);
+    // Enter presses the default; Escape the one that spends nothing.
+    QCOMPARE(box.defaultButton(), box.button(QMessageBox::StandardButton(defaultButton)));
+    QCOMPARE(box.escapeButton(), box.button(QMessageBox::StandardButton(escape)));
   }
 
   void printDialogOffersNoPageRange()

@@ -720,6 +720,9 @@ private slots:
     for (const Dialogs::TShown &shown : Dialogs::shown()) {
       QCOMPARE(shown.MessageIcon, Dialogs::Icon::Confirmation);
       QCOMPARE(shown.Buttons, QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
+      // Each spends a blank: the buttons say so, and Enter prints nothing.
+      QCOMPARE(shown.ButtonTexts, (QStringList{QStringLiteral("Друкувати"), QStringLiteral("Не друкувати")}));
+      QCOMPARE(shown.DefaultButton, QMessageBox::No);
     }
     QCOMPARE(QFile::exists(FPdf), printed);
     QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->currentRow(), printed ? 1 : 0);

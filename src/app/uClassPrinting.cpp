@@ -151,7 +151,7 @@ bool TClassPrinting::AskBeforePrinting(const TPupils &pupils, const QList<int> &
             : QStringLiteral("У додатках %1 учнів є помилки (див. «Перевірка класу»): %2.\r\rВсе одно роздрукувати?")
                   .arg(faulty.size())
                   .arg(NameList(pupils, faulty));
-    if (!Dialogs::askYesNo(FWindow, question))
+    if (!Dialogs::askToPrint(FWindow, question))
       return false;
   }
 
@@ -165,17 +165,20 @@ bool TClassPrinting::AskBeforePrinting(const TPupils &pupils, const QList<int> &
     return true;
   if (rows.size() == 1) {
     FRecord.LastOf(RecordedPupilOf(pupils.value(rows.constFirst())), backSide, last);
-    return Dialogs::askYesNo(
-        FWindow, QStringLiteral("Цей бланк уже надруковано: «%1», %2, %3.\r\r"
-                                "Надрукувати ще раз (наприклад, замість зіпсованого бланка)?")
-                     .arg(pupils.value(rows.constFirst()).FIO.simplified(), SideName(backSide), EntryText(last)));
+    return Dialogs::ask(FWindow,
+                        QStringLiteral("Цей бланк уже надруковано: «%1», %2, %3.\r\r"
+                                       "Надрукувати ще раз (наприклад, замість зіпсованого бланка)?")
+                            .arg(pupils.value(rows.constFirst()).FIO.simplified(), SideName(backSide), EntryText(last)),
+                        {QStringLiteral("Друкувати ще раз"), QStringLiteral("Не друкувати")}) == QMessageBox::Yes;
   }
-  switch (Dialogs::askYesNoCancel(
-      FWindow, QStringLiteral("%1 із %2 учнів уже надруковано (%3): %4.\r\r«Так» — надрукувати їх ще раз, "
-                              "«Ні» — пропустити їх і надрукувати лише решту.")
-                   .arg(printed.size())
-                   .arg(rows.size())
-                   .arg(SideName(backSide), NameList(pupils, printed)))) {
+  switch (Dialogs::ask(FWindow,
+                       QStringLiteral("%1 із %2 учнів уже надруковано (%3): %4.\r\r«Друкувати всі» — надрукувати їх "
+                                      "ще раз, «Пропустити надруковані» — надрукувати лише решту.")
+                           .arg(printed.size())
+                           .arg(rows.size())
+                           .arg(SideName(backSide), NameList(pupils, printed)),
+                       {QStringLiteral("Друкувати всі"), QStringLiteral("Пропустити надруковані"),
+                        QStringLiteral("Скасувати"), QMessageBox::No})) {
   case QMessageBox::Yes:
     return true;
   case QMessageBox::No:
@@ -253,23 +256,23 @@ std::optional<TPupilRunResult> TClassPrinting::PrintSelection(TPrintDevice &devi
   }
   const QString count =
       Counted(int(rows.size()), QStringLiteral("додаток"), QStringLiteral("додатки"), QStringLiteral("додатків"));
-  if (!Dialogs::askYesNo(FWindow, QStringLiteral("Надрукувати %1 (%2) на принтері «%3»?\r\rКожен додаток "
-                                                 "друкується окремим завданням на окремому бланку.")
-                                      .arg(count, SideName(backSide), device.QueueName())))
+  if (!Dialogs::askToPrint(FWindow, QStringLiteral("Надрукувати %1 (%2) на принтері «%3»?\r\rКожен додаток "
+                                                   "друкується окремим завданням на окремому бланку.")
+                                        .arg(count, SideName(backSide), device.QueueName())))
     return std::nullopt;
   if (!backSide) {
-    if (SchoolNameMissing(print.Common, print.CurrentGrade) && !Dialogs::askYesNo(FWindow, NoSchoolQuestion))
+    if (SchoolNameMissing(print.Common, print.CurrentGrade) && !Dialogs::askToPrint(FWindow, NoSchoolQuestion))
       return std::nullopt;
     QList<int> noDpa;
     for (const int row : rows)
       if (DpaStateOf(print, print.Pupils.at(row)) == 1)
         noDpa << row;
     if (!noDpa.isEmpty() &&
-        !Dialogs::askYesNo(FWindow, QStringLiteral("Не заповнені поля ДПА у %1: %2.\r\rАби їх заповнити, виділіть "
-                                                   "учня і клацніть по додатку.\r\rВсе одно роздрукувати?")
-                                        .arg(Counted(int(noDpa.size()), QStringLiteral("учня"), QStringLiteral("учнів"),
-                                                     QStringLiteral("учнів")),
-                                             NameList(print.Pupils, noDpa))))
+        !Dialogs::askToPrint(FWindow, QStringLiteral("Не заповнені поля ДПА у %1: %2.\r\rАби їх заповнити, виділіть "
+                                                     "учня і клацніть по додатку.\r\rВсе одно роздрукувати?")
+                                          .arg(Counted(int(noDpa.size()), QStringLiteral("учня"),
+                                                       QStringLiteral("учнів"), QStringLiteral("учнів")),
+                                               NameList(print.Pupils, noDpa))))
       return std::nullopt;
   }
   QList<int> toPrint;
@@ -321,9 +324,11 @@ void TClassPrinting::ClearRecord()
     Dialogs::information(FWindow, QStringLiteral("Для цього класу записів друку немає."));
     return;
   }
-  if (!Dialogs::askYesNo(FWindow, QStringLiteral("Забути, які додатки цього класу вже надруковано (записів: %1)?\r\r"
-                                                 "Позначки в списку учнів зникнуть.")
-                                      .arg(entries)))
+  if (Dialogs::ask(FWindow,
+                   QStringLiteral("Забути, які додатки цього класу вже надруковано (записів: %1)?\r\r"
+                                  "Позначки в списку учнів зникнуть.")
+                       .arg(entries),
+                   {QStringLiteral("Забути"), QStringLiteral("Не забувати")}) != QMessageBox::Yes)
     return;
   FRecord.ClearClass();
   QString error;

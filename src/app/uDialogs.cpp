@@ -54,9 +54,16 @@ TScript &Script()
 
 void Record(const QString &kind, const QString &text, Dialogs::Icon icon = Dialogs::Icon::Information,
             QMessageBox::StandardButtons buttons = {}, const QString &fileName = QString(),
-            const QRect &keepClear = QRect())
+            const QRect &keepClear = QRect(), const Dialogs::TQuestion *question = nullptr)
 {
-  Script().Shown.append({kind, text, icon, buttons, fileName, keepClear});
+  Dialogs::TShown shown{kind, text, icon, buttons, fileName, keepClear};
+  if (question) {
+    shown.DefaultButton = question->Default;
+    shown.ButtonTexts = QStringList{question->Yes, question->No};
+    if (!question->Cancel.isEmpty())
+      shown.ButtonTexts << question->Cancel;
+  }
+  Script().Shown.append(shown);
   if (Script().OnShown)
     Script().OnShown(Script().Shown.constLast());
 }
@@ -238,6 +245,48 @@ bool Dialogs::askYesNo(QWidget *parent, const QString &text, Icon icon)
 QMessageBox::StandardButton Dialogs::askYesNoCancel(QWidget *parent, const QString &text)
 {
   return message(parent, text, Icon::Confirmation, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+}
+
+namespace {
+
+QMessageBox::StandardButtons QuestionButtons(const Dialogs::TQuestion &question)
+{
+  return question.Cancel.isEmpty() ? QMessageBox::Yes | QMessageBox::No
+                                   : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+}
+
+} // namespace
+
+void Dialogs::prepareQuestion(QMessageBox &box, const TQuestion &question)
+{
+  box.setStandardButtons(QuestionButtons(question));
+  box.button(QMessageBox::Yes)->setText(question.Yes);
+  box.button(QMessageBox::No)->setText(question.No);
+  if (!question.Cancel.isEmpty())
+    box.button(QMessageBox::Cancel)->setText(question.Cancel);
+  box.setDefaultButton(question.Default);
+  box.setEscapeButton(EscapeAnswer(QuestionButtons(question)));
+}
+
+QMessageBox::StandardButton Dialogs::ask(QWidget *parent, const QString &text, const TQuestion &question)
+{
+  const QMessageBox::StandardButtons buttons = QuestionButtons(question);
+  Record(QStringLiteral("message"), text, Icon::Confirmation, buttons, QString(), QRect(), &question);
+  if (Script().Scripted) {
+    if (Script().Answers.isEmpty())
+      return EscapeAnswer(buttons);
+    const QMessageBox::StandardButton answer = Script().Answers.dequeue();
+    return (buttons & answer) ? answer : EscapeAnswer(buttons);
+  }
+  QMessageBox box(QMessageBox::Question, ApplicationTitle(), DisplayText(text), QMessageBox::NoButton, parent);
+  prepareQuestion(box, question);
+  const auto pressed = QMessageBox::StandardButton(box.exec());
+  return (buttons & pressed) ? pressed : EscapeAnswer(buttons);
+}
+
+bool Dialogs::askToPrint(QWidget *parent, const QString &text)
+{
+  return ask(parent, text, {QStringLiteral("Друкувати"), QStringLiteral("Не друкувати")}) == QMessageBox::Yes;
 }
 
 bool Dialogs::executeOpen(QWidget *parent, TFileDlg &dlg)

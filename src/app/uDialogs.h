@@ -69,7 +69,29 @@ public:
     QString FileName;
     /// The part of the screen a font dialog was to leave uncovered.
     QRect KeepClear;
+    /// A question's button that Enter presses, and the texts of its buttons
+    /// (yes, no, cancel) when they say what they do.
+    QMessageBox::StandardButton DefaultButton = QMessageBox::NoButton;
+    QStringList ButtonTexts{};
   };
+
+  /// The buttons of a question that says what each does: a question whose
+  /// "yes" spends a blank or forgets a record has the safe answer as its
+  /// default, so that Enter spends nothing.
+  struct TQuestion
+  {
+    QString Yes;      ///< the "yes" button's text
+    QString No;       ///< the "no" button's text
+    QString Cancel{}; ///< a third button that calls everything off (empty: none)
+    QMessageBox::StandardButton Default = QMessageBox::No;
+  };
+  /// Asks with those buttons: Yes, No or Cancel (closed: Cancel, or No
+  /// without a third button).
+  static QMessageBox::StandardButton ask(QWidget *parent, const QString &text, const TQuestion &question);
+  /// Whether to spend a blank: "Друкувати" or "Не друкувати" (the default).
+  static bool askToPrint(QWidget *parent, const QString &text);
+  /// What ask does to the message box before showing it.
+  static void prepareQuestion(QMessageBox &box, const TQuestion &question);
 
   /// A message box; returns the button pressed (Cancel/No when closed otherwise).
   static QMessageBox::StandardButton message(QWidget *parent, const QString &text, Icon icon,

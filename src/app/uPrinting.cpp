@@ -43,11 +43,11 @@ void TPrinting::Print()
   const bool back = document.BackSideShown();
   if (!back) {
     if (SchoolNameMissing(document.CommonData(), GradeIndex(document.Grade())) &&
-        !Dialogs::askYesNo(FWindow, NoSchoolQuestion))
+        !Dialogs::askToPrint(FWindow, NoSchoolQuestion))
       return;
     if (F.Preview.DpaState() == 1 &&
-        !Dialogs::askYesNo(FWindow, QStringLiteral("Не заповнені поля ДПА!\r\rАби їх заповнити, "
-                                                   "клацніть по додатку.\r\rВсе одно роздрукувати?")))
+        !Dialogs::askToPrint(FWindow, QStringLiteral("Не заповнені поля ДПА!\r\rАби їх заповнити, "
+                                                     "клацніть по додатку.\r\rВсе одно роздрукувати?")))
       return;
   }
 
