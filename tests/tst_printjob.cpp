@@ -738,6 +738,19 @@ private slots:
     QVERIFY(name);
   }
 
+  // With no pupil chosen (all printed, say) a spread would print the
+  // school's lines alone on a blank: nothing is printed, the user is told.
+  void spreadWithoutAPupilPrintsNothing()
+  {
+    Import(Fixture(QStringLiteral("class9.xlsx")));
+    Child<QListWidget>(Main(), "lbPupils")->setCurrentRow(-1);
+    QVERIFY(!Main().Document().SelectedPupil());
+    PrintToFile();
+    Child<QAction>(Main(), "acPrint")->trigger();
+    QCOMPARE(Messages(), QStringList{TPrinting::NoPupilText});
+    QVERIFY(!QFile::exists(FPdf));
+  }
+
   void backSideAsksNothingAndStays()
   {
     Import(Fixture(QStringLiteral("class9.xlsx")));
@@ -766,7 +779,6 @@ private slots:
     QTest::newRow("first of four") << 0 << 1 << QStringLiteral("Бондаренко");
     QTest::newRow("third of four") << 2 << 3 << QStringLiteral("Коваль");
     QTest::newRow("last") << 3 << 3 << QStringLiteral("Савчук");
-    QTest::newRow("none selected") << -1 << 0 << QString();
   }
 
   void selectionAfterTheSpread()

@@ -716,7 +716,7 @@ private:
   void SelectRows(int first, int last)
   {
     auto *list = Get<QListWidget>("lbPupils");
-    list->setCurrentRow(first);
+    list->setCurrentRow(first, QItemSelectionModel::ClearAndSelect);
     for (int row = first + 1; row <= last; ++row)
       list->item(row)->setSelected(true);
     QCOMPARE(FMain->SelectedRows().size(), last - first + 1);
@@ -779,7 +779,9 @@ private slots:
     auto *list = Get<QListWidget>("lbPupils");
     for (int row = 0; row < 4; ++row)
       QCOMPARE(list->item(row)->toolTip().contains(QStringLiteral("Розворот надруковано")), row < 3);
+    // The first pupil not printed yet, alone: Enter again prints no blank twice.
     QCOMPARE(list->currentRow(), 3);
+    QCOMPARE(FMain->SelectedRows(), QList<int>{3});
     const QByteArray record = ReadFile(FFolder->filePath(QStringLiteral("print_record.json")));
     QCOMPARE(record.count("\"side\": \"spread\""), 3);
     QVERIFY2(!record.contains("\"job\": 0"), record.constData());
@@ -802,6 +804,7 @@ private slots:
     QCOMPARE(SpooledDocuments().size(), before + 1);
     QCOMPARE(Messages().constLast(), QStringLiteral("Друк зупинено.\r\rНадруковано 1 із 2: Бондаренко Оксана "
                                                     "Петрівна.\r\rНе надруковано: Мельник Тарас Іванович."));
+    QCOMPARE(FMain->SelectedRows(), QList<int>{1});
 
     SelectRows(0, 2);
     Dialogs::clearShown();
@@ -821,6 +824,8 @@ private slots:
                  message.contains(QStringLiteral("Надруковано 1 із 3: Бондаренко Оксана Петрівна.")) &&
                  message.endsWith(QStringLiteral("Не надруковано: Мельник Тарас Іванович, Коваль Мар'яна Олегівна.")),
              qPrintable(message));
+    // Both pupils the queue refused are selected, to print them once it takes jobs again.
+    QCOMPARE(FMain->SelectedRows(), (QList<int>{1, 2}));
   }
 
   // What was printed is known after a restart: the marks come back.

@@ -87,6 +87,12 @@ void TClassPrinting::ShowPanel()
   FPanel->raise();
 }
 
+bool TClassPrinting::WasPrinted(const TPupil &pupil, bool backSide) const
+{
+  TPrintEntry entry;
+  return FRecord.LastOf(RecordedPupilOf(pupil), backSide, entry);
+}
+
 void TClassPrinting::MarkList(QListWidget *list, const TPupils &pupils) const
 {
   QList<bool> errors(pupils.size(), false);

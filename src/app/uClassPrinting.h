@@ -44,6 +44,8 @@ public:
   void ShowPanel();
   /// The list's icons and hints: problems and what was printed.
   void MarkList(QListWidget *list, const TPupils &pupils) const;
+  /// Whether the record knows that side of the pupil as printed.
+  bool WasPrinted(const TPupil &pupil, bool backSide) const;
 
   /**
    * The questions before printing `rows` (one side each): errors found by

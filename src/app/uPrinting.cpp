@@ -19,6 +19,8 @@ const QString TPrinting::NoQueueForOffsetText =
                    "Виберіть принтер у діалозі друку (\"Друк тестової сторінки...\" або "
                    "\"Друк із вибором принтера...\").");
 
+const QString TPrinting::NoPupilText = QStringLiteral("Виберіть у списку учня, чий додаток друкувати.");
+
 TPrinting::TPrinting(const TParts &parts, QWidget *window) : QObject(window), F(parts), FWindow(window)
 {
 }
@@ -52,6 +54,11 @@ void TPrinting::Print()
   }
 
   const int row = document.CurrentPupil();
+  if (!back && row < 0 && document.HasClass()) {
+    // A spread without a pupil would spend a blank on the school's lines alone.
+    Dialogs::information(FWindow, NoPupilText);
+    return;
+  }
   QList<int> toPrint;
   if (!back && row >= 0 && !F.Class.AskBeforePrinting(document.Pupils(), {row}, false, toPrint))
     return;
@@ -82,9 +89,22 @@ void TPrinting::PrintSelection(const QList<int> &rows)
   if (!run)
     return;
   F.Class.MarkList(&F.List, F.Document.Pupils());
-  // The next blank is for the pupil after the last one printed.
-  if (!back && !run->Printed.isEmpty() && run->Printed.constLast() + 1 < F.Document.Pupils().size())
-    F.List.setCurrentRow(run->Printed.constLast() + 1);
+  if (!back) {
+    // A run cut short leaves the pupils it did not print selected, to go on
+    // with; a whole run, the first pupil of the class not printed yet (none
+    // when all are): a second press never prints the same blanks again.
+    QList<int> unprinted;
+    for (const int row : rows)
+      if (!run->Printed.contains(row))
+        unprinted << row;
+    if (unprinted.isEmpty()) {
+      const TPupils &pupils = F.Document.Pupils();
+      for (int row = 0; row < pupils.size() && unprinted.isEmpty(); ++row)
+        if (!F.Class.WasPrinted(pupils.at(row), false))
+          unprinted << row;
+    }
+    F.List.SelectRows(unprinted);
+  }
   F.Status.showMessage(QStringLiteral("Надруковано %1 із %2").arg(run->Printed.size()).arg(rows.size()), 15000);
 }
 

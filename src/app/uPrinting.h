@@ -27,6 +27,8 @@ class TPrinting : public QObject
 public:
   /// Why the offset dialog does not open: no printer queue is chosen.
   static const QString NoQueueForOffsetText;
+  /// Why a spread does not print: no pupil is chosen.
+  static const QString NoPupilText;
 
   /// What printing reads and marks: the document, the preview's attestation
   /// rows, the list's marks and the status bar, with the class's record.

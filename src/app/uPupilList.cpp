@@ -32,6 +32,19 @@ void TPupilList::Fill()
   setCurrentRow(FDocument.CurrentPupil());
 }
 
+void TPupilList::SelectRows(const QList<int> &rows)
+{
+  clearSelection();
+  if (rows.isEmpty()) {
+    setCurrentRow(-1);
+    return;
+  }
+  setCurrentRow(rows.constFirst(), QItemSelectionModel::ClearAndSelect);
+  for (const int row : rows)
+    if (QListWidgetItem *each = item(row))
+      each->setSelected(true);
+}
+
 QList<int> TPupilList::SelectedRows() const
 {
   QList<int> rows;

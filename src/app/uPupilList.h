@@ -18,6 +18,8 @@ public:
 
   /// The rows selected, in order.
   QList<int> SelectedRows() const;
+  /// Selects these rows, the first of them current (none: no pupil).
+  void SelectRows(const QList<int> &rows);
 
 private:
   void Fill();
