@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -90,6 +91,96 @@ private slots:
     QVERIFY(Child<QAction>(Main(), "acSharedData")->isChecked());
     Child<QAction>(Main(), "acSharedData")->trigger();
     QVERIFY(Panel().isHidden());
+  }
+
+  // A first start: the year the panel shows is the year in force, so the
+  // preview and the class check know it without OK.
+  void shownYearIsInForce()
+  {
+    QCOMPARE(Main().Document().CommonData().God, QString::number(QDate::currentDate().year()).right(2));
+    Panel().dtpDate->setDate(QDate(2031, 6, 20));
+    QCOMPARE(Panel().edGod->text(), QStringLiteral("2031"));
+    QCOMPARE(Main().Document().CommonData().God, QStringLiteral("31"));
+  }
+
+  // As in a dialog: Enter takes what was typed, Escape closes and keeps it
+  // for the next opening without taking it.
+  void enterAndEscape_data()
+  {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << true;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+  }
+  void enterAndEscape()
+  {
+    QFETCH(int, key);
+    QFETCH(bool, taken);
+    OpenPanel();
+    Panel().edSchool1_9->setFocus();
+    Panel().edSchool1_9->setText(QStringLiteral("Ліцей №1"));
+    QTest::keyClick(Panel().edSchool1_9, Qt::Key(key));
+    QVERIFY(Panel().isHidden());
+    QVERIFY(!Child<QAction>(Main(), "acSharedData")->isChecked());
+    QCOMPARE(Main().Document().CommonData().School1, taken ? QStringLiteral("Ліцей №1") : QString());
+    QCOMPARE(Panel().edSchool1_9->text(), QStringLiteral("Ліцей №1"));
+  }
+
+  // "Спільні дані..." pressed again over typed text: it asks, and does what
+  // the answer says; nothing typed goes silently.
+  void closingWithTypedTextAsks_data()
+  {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QString>("inForce");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("save") << int(QMessageBox::Yes) << false << QStringLiteral("Гімназія") << QStringLiteral("Гімназія");
+    QTest::newRow("drop") << int(QMessageBox::No) << false << QString() << QString();
+    QTest::newRow("stay") << int(QMessageBox::Cancel) << true << QString() << QStringLiteral("Гімназія");
+  }
+  void closingWithTypedTextAsks()
+  {
+    QFETCH(int, answer);
+    QFETCH(bool, open);
+    QFETCH(QString, inForce);
+    QFETCH(QString, shown);
+    OpenPanel();
+    Panel().edSchool1_9->setText(QStringLiteral("Гімназія"));
+    Dialogs::clearShown();
+    Dialogs::setNextAnswer(QMessageBox::StandardButton(answer));
+    Child<QAction>(Main(), "acSharedData")->trigger();
+    QCOMPARE(Dialogs::shown().size(), 1);
+    QCOMPARE(Dialogs::shown().constFirst().ButtonTexts,
+             (QStringList{QStringLiteral("Зберегти"), QStringLiteral("Не зберігати"), QStringLiteral("Скасувати")}));
+    QCOMPARE(Panel().isVisible(), open);
+    QCOMPARE(Child<QAction>(Main(), "acSharedData")->isChecked(), open);
+    QCOMPARE(Main().Document().CommonData().School1, inForce);
+    QCOMPARE(Panel().edSchool1_9->text(), shown);
+  }
+
+  // On the commonest school screens, with the class check open below: OK
+  // and Cancel are in sight, the fields scroll above them.
+  void buttonsInSightOnSmallScreens_data()
+  {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("1024x768") << QSize(1024, 768);
+  }
+  void buttonsInSightOnSmallScreens()
+  {
+    QFETCH(QSize, size);
+    FMain->showNormal();
+    FMain->resize(size);
+    Dialogs::setNextFileName(QStringLiteral(ORNAVEL_FIXTURES "/class9.xlsx"));
+    Child<QAction>(Main(), "acImportFromExcel")->trigger();
+    QTRY_VERIFY(Child<QWidget>(Main(), "ClassCheckPanel")->isVisible());
+    OpenPanel();
+    QWidget *client = Main().centralWidget();
+    for (QPushButton *button : {Panel().btnOK, Panel().btnCancel}) {
+      const QRect inClient(button->mapTo(client, QPoint(0, 0)), button->size());
+      QVERIFY2(client->rect().contains(inClient), qPrintable(button->objectName()));
+      QVERIFY(!button->visibleRegion().isEmpty());
+    }
   }
 
   void yearRules_data()

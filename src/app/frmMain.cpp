@@ -205,7 +205,17 @@ void TMainF::ConnectDocument()
   connect(FPreview, &TPreviewPane::menuRequested, this, [this](const QPoint &at) { FMenus.MainPopupMenu->popup(at); });
   connect(document, &TClassDocument::sideChanged, this, &TMainF::SideShown);
   connect(document, &TClassDocument::gradeChanged, this, &TMainF::ShowGrade);
-  connect(SharedDataPanel->dtpDate, &QDateEdit::dateChanged, document, &TClassDocument::SetIssueDate);
+  connect(SharedDataPanel->dtpDate, &QDateEdit::dateChanged, this, [this](const QDate &date) {
+    FDocument.SetIssueDate(date);
+    // The panel shows the new date's year as the year of graduation: so it is.
+    TCommonData common = FDocument.CommonData();
+    QString year;
+    if (YearFieldToGod(SharedDataPanel->edGod->text(), year) && year != common.God) {
+      common.God = year;
+      FDocument.SetCommonData(common);
+      RefreshClassCheck();
+    }
+  });
 }
 
 void TMainF::CreatePanels()
@@ -253,7 +263,10 @@ void TMainF::CreatePanels()
   SharedDataPanel->hide();
   connect(SharedDataPanel->btnOK, &QPushButton::clicked, this,
           [this] { RunGuarded(this, [this] { AcceptSharedData(); }); });
-  connect(SharedDataPanel->btnCancel, &QPushButton::clicked, FActions.acSharedData, &QAction::trigger);
+  connect(SharedDataPanel->btnCancel, &QPushButton::clicked, this,
+          [this] { RunGuarded(this, [this] { CloseSharedData(true); }); });
+  // The panel keeps OK and Cancel in sight whatever the room below the ribbon.
+  centralWidget()->installEventFilter(this);
 }
 
 void TMainF::showEvent(QShowEvent *event)
@@ -358,8 +371,12 @@ void TMainF::LoadSettings()
   const TSettings settings = ReadSettingsFile();
   FDocument.Layout().SetLayoutFileName(settings.LastFileName);
   FDocument.SetFonts(settings.Fonts);
-  FDocument.SetCommonData(settings.Common);
   SharedDataPanel->SetCommonData(settings.Common, settings.IssueDate);
+  // The year the panel shows (the issue date's, when none was typed) is the
+  // year in force.
+  TCommonData common = settings.Common;
+  SharedDataPanel->GetCommonData(common);
+  FDocument.SetCommonData(common);
   FDocument.SetIssueDate(SharedDataPanel->IssueDate());
   {
     QSignalBlocker block(FRibbon->AutoCheckUpdate());
@@ -466,9 +483,45 @@ void TMainF::SideShown(bool back)
 void TMainF::ToggleSharedData()
 {
   // The action has toggled its own check mark.
-  SharedDataPanel->setVisible(FActions.acSharedData->isChecked());
-  if (SharedDataPanel->isVisible())
+  if (FActions.acSharedData->isChecked()) {
+    FitSharedData();
+    SharedDataPanel->show();
     SharedDataPanel->raise();
+    return;
+  }
+  // Closed with what was typed and not taken yet: kept, dropped, or left open.
+  TCommonData typed = FDocument.CommonData();
+  if (!SharedDataPanel->GetCommonData(typed) || !(typed == FDocument.CommonData())) {
+    switch (Dialogs::ask(
+        this, QStringLiteral("Спільні дані змінено, але не збережено. Зберегти зміни?"),
+        {QStringLiteral("Зберегти"), QStringLiteral("Не зберігати"), QStringLiteral("Скасувати"), QMessageBox::Yes})) {
+    case QMessageBox::Yes:
+      AcceptSharedData();
+      if (SharedDataPanel->isVisible())
+        FActions.acSharedData->setChecked(true);
+      return;
+    case QMessageBox::No:
+      break;
+    default:
+      FActions.acSharedData->setChecked(true);
+      return;
+    }
+  }
+  CloseSharedData(false);
+}
+
+void TMainF::CloseSharedData(bool keep)
+{
+  // What the panel shows next is what is in force.
+  if (!keep)
+    SharedDataPanel->SetCommonData(FDocument.CommonData(), SharedDataPanel->IssueDate());
+  SharedDataPanel->hide();
+  FActions.acSharedData->setChecked(false);
+}
+
+void TMainF::FitSharedData()
+{
+  SharedDataPanel->FitHeight(centralWidget()->height() - SharedDataPanel->y() - 8);
 }
 
 void TMainF::AcceptSharedData()
@@ -483,8 +536,7 @@ void TMainF::AcceptSharedData()
   SaveSettings();
   FHelp->Show(FDocument.HasClass() ? QStringList{THelpPane::Preview, THelpPane::PrintOne}
                                    : QStringList{THelpPane::NoClass});
-  SharedDataPanel->hide();
-  FActions.acSharedData->setChecked(false);
+  CloseSharedData(true);
 }
 
 bool TMainF::FormCloseQuery()
@@ -528,6 +580,8 @@ bool TMainF::eventFilter(QObject *watched, QEvent *event)
     if (widget && widget->window() == this && widget == focus)
       FPreview->LayoutLines().KeyReleased(static_cast<QKeyEvent *>(event));
   }
+  if (watched == centralWidget() && event->type() == QEvent::Resize && SharedDataPanel)
+    FitSharedData();
   if (event->type() == QEvent::Wheel && FShown) {
     // The same turn of the wheel travels up from the widget under the mouse
     // to its parents: zoom once, and leave the event to them.

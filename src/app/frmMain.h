@@ -127,6 +127,11 @@ private:
   void ToggleSide();
   void ToggleSharedData();
   void AcceptSharedData();
+  /// Hides the common data panel; what was typed and not taken is dropped
+  /// unless `keep`.
+  void CloseSharedData(bool keep);
+  /// The common data panel's height to the room below the ribbon.
+  void FitSharedData();
   void OpenHelp();
 
   TClassDocument FDocument;

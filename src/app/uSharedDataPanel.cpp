@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -47,11 +48,25 @@ TSharedDataPanel::TSharedDataPanel(QWidget *parent) : QFrame(parent)
   setObjectName(QStringLiteral("SharedDataPanel"));
   setFrameShape(QFrame::StyledPanel);
   setAutoFillBackground(true);
-  setFixedSize(345, 521);
+  setFixedWidth(345);
+  resize(345, FullHeight);
   setToolTip(PanelHint);
 
-  auto *column = new QVBoxLayout(this);
-  column->setContentsMargins(10, 8, 10, 8);
+  // The fields scroll when the window leaves the panel less than its full
+  // height; OK and Cancel stay in sight below them.
+  auto *outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 8);
+  outer->setSpacing(4);
+  auto *scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("SharedDataScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto *fields = new QWidget(scroll);
+  scroll->setWidget(fields);
+  outer->addWidget(scroll, 1);
+  auto *column = new QVBoxLayout(fields);
+  column->setContentsMargins(10, 8, 10, 0);
   column->setSpacing(4);
 
   auto *dateRow = new QHBoxLayout;
@@ -139,6 +154,7 @@ TSharedDataPanel::TSharedDataPanel(QWidget *parent) : QFrame(parent)
 
   column->addStretch(1);
   auto *buttons = new QHBoxLayout;
+  buttons->setContentsMargins(10, 0, 10, 0);
   buttons->addStretch(1);
   btnOK = new QPushButton(QStringLiteral("OK"), this);
   btnOK->setObjectName(QStringLiteral("btnOK"));
@@ -147,7 +163,26 @@ TSharedDataPanel::TSharedDataPanel(QWidget *parent) : QFrame(parent)
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
   buttons->addWidget(btnOK);
   buttons->addWidget(btnCancel);
-  column->addLayout(buttons);
+  outer->addLayout(buttons);
+}
+
+void TSharedDataPanel::FitHeight(int room)
+{
+  resize(width(), std::clamp(room, MinHeight, FullHeight));
+}
+
+void TSharedDataPanel::keyPressEvent(QKeyEvent *event)
+{
+  // As in a dialog: Enter is OK, Escape is Cancel.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    btnOK->click();
+    return;
+  }
+  if (event->key() == Qt::Key_Escape) {
+    btnCancel->click();
+    return;
+  }
+  QFrame::keyPressEvent(event);
 }
 
 QLabel *TSharedDataPanel::LabelOf(QLineEdit *field) const

@@ -25,6 +25,13 @@ class TSharedDataPanel : public QFrame
 public:
   explicit TSharedDataPanel(QWidget *parent = nullptr);
 
+  /// The panel's height with every field in sight, and the least it takes.
+  static constexpr int FullHeight = 521;
+  static constexpr int MinHeight = 160;
+  /// Takes `room` pixels of height (within the two): the fields scroll,
+  /// OK and Cancel stay in sight.
+  void FitHeight(int room);
+
   QDateEdit *dtpDate = nullptr;
   QLineEdit *edGod = nullptr;
   QLabel *lblSchoolHeading = nullptr;
@@ -69,6 +76,7 @@ public:
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
 
 private:
   QLabel *LabelOf(QLineEdit *field) const;

@@ -16,6 +16,8 @@ struct TCommonData
   QString School2_11;    ///< 11th grade, line 2
   QString DopSchTop_11;  ///< 11th grade, extra line above line 1
   QString DopSchDown_11; ///< 11th grade, extra line below line 2
+
+  bool operator==(const TCommonData &other) const = default;
 };
 
 /// The year of graduation as the panel's year field gives it: four
