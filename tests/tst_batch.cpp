@@ -88,6 +88,68 @@ private slots:
     QVERIFY(run.Out.contains(QStringLiteral("--pupils")));
   }
 
+  // What comes before any file is read: the help, the version, and arguments
+  // refused with their exact message and exit code 2.
+  void arguments_data()
+  {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    const QString help = QStringLiteral("Використання:");
+    const QString c = QStringLiteral("c.xls");
+    QTest::newRow("no arguments: the help as an error") << QStringList() << 2 << QString() << help;
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << help << QString();
+    QTest::newRow("help before a bad option")
+        << QStringList{"check", c, "--colour", "--help"} << 0 << help << QString();
+    QTest::newRow("version") << QStringList{"--version"} << 0 << QStringLiteral("ornavel-batch ") << QString();
+
+    const auto refused = [](const char *name, const QStringList &arguments, const QString &message) {
+      QTest::newRow(name) << arguments << 2 << QString() << QStringLiteral("ornavel-batch: %1\n").arg(message);
+    };
+    refused("no command", {"--blank"}, "не вказано команду: check або pdf (див. --help)");
+    refused("unknown command", {"print", c}, "невідома команда «print»: check або pdf");
+    refused("no class", {"check"}, "не вказано книгу класу (див. --help)");
+    refused("extra argument", {"check", c, "more"}, "зайвий аргумент «more» (див. --help)");
+    refused("-o without a file", {"pdf", c, "-o"}, "після -o потрібна назва файлу");
+    refused("--output without a file", {"pdf", c, "--output"}, "після --output потрібна назва файлу");
+    refused("--side without a side", {"pdf", c, "--side"}, "після --side потрібно spread, back або both");
+    refused("a bad side before a good one", {"pdf", c, "-o", "x.pdf", "--side", "front", "--side", "back"},
+            "невідома сторона «front»: можна spread, back або both");
+    refused("--layout without a file", {"pdf", c, "--layout"}, "після --layout потрібен файл макета .blf");
+    refused("--back without a file", {"pdf", c, "--back"}, "після --back потрібен файл .bdf");
+    refused("--pupils without a list", {"pdf", c, "--pupils"}, "після --pupils потрібен список, наприклад 1-5,8");
+    refused("--printer-offset without a shift", {"pdf", c, "--printer-offset"},
+            "після --printer-offset потрібен зсув X,Y, наприклад 1.5,-0.7");
+    refused("--settings without a folder", {"check", c, "--settings"}, "після --settings потрібна тека");
+    refused("unknown long option", {"check", c, "--colour"}, "невідомий параметр «--colour» (див. --help)");
+    refused("unknown option with a value", {"check", c, "--colour=red"},
+            "невідомий параметр «--colour=red» (див. --help)");
+    refused("unknown short option", {"check", c, "-x"}, "невідомий параметр «-x» (див. --help)");
+    refused("a lone dash", {"check", c, "-"}, "невідомий параметр «-» (див. --help)");
+    refused("a double dash", {"check", "--", c}, "невідомий параметр «--» (див. --help)");
+    refused("missing settings folder", {"check", c, "--settings", "/nonexistent/folder"},
+            "теки налаштувань «/nonexistent/folder» немає");
+  }
+
+  void arguments()
+  {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const TBatchRun run = RunBatch(arguments);
+    QVERIFY2(run.ExitCode == exitCode, qPrintable(run.Out + run.Err));
+    // The help and the version are checked by their start, a refusal whole.
+    const auto matches = [](const QString &got, const QString &expected) {
+      if (expected.isEmpty())
+        return got.isEmpty();
+      return expected.endsWith(QLatin1Char('\n')) ? got == expected : got.startsWith(expected);
+    };
+    QVERIFY2(matches(run.Out, out), qPrintable(run.Out));
+    QVERIFY2(matches(run.Err, err), qPrintable(run.Err));
+  }
+
   // check: 0 without errors (warnings allowed), 1 with errors, 2 when the
   // workbook cannot be read; each problem a line with its cell and pupil.
   void checkExitCodes_data()
