@@ -2,7 +2,7 @@
 // readers and the .xlsx / .ods readers. Every fixture is a small package
 // written here with libzip, so each case shows exactly the bytes that matter.
 
-#include "pupils/uSheetData.h"
+#include "pupils/uWorkbookFile.h"
 #include "pupils/uXmlScanner.h"
 #include "pupils/uZipPackage.h"
 

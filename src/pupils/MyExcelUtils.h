@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uSheetData.h"
+#include "uWorkbookFile.h"
 
 #include <QString>
 #include <QVariant>
@@ -28,6 +28,3 @@ bool QuitExcel();
 TWorkbookError ExcelLastError();
 /// The last column of the open sheet that holds a cell (0 when none).
 int GetLastColumn();
-
-/// A short Ukrainian explanation of a workbook error, for the user.
-QString WorkbookErrorText(TWorkbookError error);

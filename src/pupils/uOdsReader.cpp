@@ -3,7 +3,7 @@
 // ones only move the position, so the long empty tails that LibreOffice
 // writes cost nothing.
 
-#include "uSheetData.h"
+#include "uWorkbookReaders.h"
 #include "uZipPackage.h"
 
 #include <charconv>

@@ -6,7 +6,7 @@
 // damaged or hostile file ends in TWorkbookError::Corrupt, never in a read
 // past the buffer.
 
-#include "uSheetData.h"
+#include "uWorkbookReaders.h"
 
 #include "uCompoundFile.h"
 

@@ -2,7 +2,7 @@
 // active worksheet are read. Elements are matched on their local names, so
 // the transitional and the strict namespaces both work.
 
-#include "uSheetData.h"
+#include "uWorkbookReaders.h"
 #include "uZipPackage.h"
 
 #include <QList>
