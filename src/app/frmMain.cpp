@@ -19,7 +19,7 @@
 #include "app/uUpdateUi.h"
 #include "app/uWaitCursor.h"
 #include "print/uTestPage.h"
-#include "pupils/MyExcelUtils.h"
+#include "pupils/uWorkbookCells.h"
 #include "render/uBlankImitation.h"
 #include "render/uCompose.h"
 #include "store/uAppPaths.h"
@@ -1210,20 +1210,16 @@ void TMainF::ImportWorkbookFile(const QString &fileName)
     struct TSessionEnd
     {
       bool &Importing;
-      ~TSessionEnd()
-      {
-        QuitExcel();
-        Importing = false;
-      }
+      ~TSessionEnd() { Importing = false; }
     } sessionEnd{FImporting};
 
-    StartExcel();
-    if (OpenWorkbook(fileName)) {
+    TWorkbookCells cells;
+    if (cells.Open(fileName)) {
       // The window keeps painting while the rows are read; clicks wait until the end.
-      problem =
-          ReadOpenClassWorkbook(book, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+      problem = ReadOpenClassWorkbook(cells, book,
+                                      [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     } else {
-      openError = ExcelLastError();
+      openError = cells.Error();
     }
     // Nothing of a refused workbook reaches the window.
     if (problem == TClassImportProblem::None) {

@@ -6,7 +6,6 @@
 #include "print/uClassCheck.h"
 #include "print/uClassPages.h"
 #include "print/uPdfDevice.h"
-#include "pupils/MyExcelUtils.h"
 #include "pupils/uPupils.h"
 #include "store/uAppError.h"
 #include "store/uAppPaths.h"
@@ -225,16 +224,13 @@ int Run(const QStringList &args)
   }
 
   TClassWorkbook book;
-  switch (ReadClassWorkbook(options.Class, book)) {
+  const TClassImportResult imported = ReadClassWorkbook(options.Class, book);
+  switch (imported.Problem) {
   case TClassImportProblem::None:
     break;
-  case TClassImportProblem::CannotOpen: {
-    StartExcel();
-    OpenWorkbook(options.Class);
-    const TWorkbookError error = ExcelLastError();
-    QuitExcel();
-    return Fail(QStringLiteral("не вдалося відкрити книгу «%1»: %2").arg(options.Class, WorkbookErrorText(error)));
-  }
+  case TClassImportProblem::CannotOpen:
+    return Fail(
+        QStringLiteral("не вдалося відкрити книгу «%1»: %2").arg(options.Class, WorkbookErrorText(imported.OpenError)));
   case TClassImportProblem::BadGrade:
     return Fail(QStringLiteral("у клітинці B1 книги «%1» вказано клас «%2»; допускається лише 9 або 11")
                     .arg(options.Class, book.GradeText));
