@@ -1,5 +1,7 @@
 #include "uSheetData.h"
 
+#include "uXmlText.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -267,12 +269,7 @@ QString CellNumberText(double value)
 
 bool TCellNumbers::text(std::string_view value, QString &text)
 {
-  while (!value.empty() &&
-         (value.front() == ' ' || value.front() == '\t' || value.front() == '\n' || value.front() == '\r'))
-    value.remove_prefix(1);
-  while (!value.empty() &&
-         (value.back() == ' ' || value.back() == '\t' || value.back() == '\n' || value.back() == '\r'))
-    value.remove_suffix(1);
+  value = TrimmedXml(value);
   if (value.empty())
     return false;
   if (value.size() <= 3) {
@@ -311,4 +308,16 @@ bool TCellNumbers::text(std::string_view value, QString &text)
 QString CellBoolText(bool value)
 {
   return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+bool CellBoolText(std::string_view value, QString &text)
+{
+  value = TrimmedXml(value);
+  if (value == "1" || EqualsNoCase(value, "true"))
+    text = CellBoolText(true);
+  else if (value == "0" || EqualsNoCase(value, "false"))
+    text = CellBoolText(false);
+  else
+    return false;
+  return true;
 }

@@ -114,3 +114,7 @@ private:
 
 /// The texts that a cached boolean formula result or boolean cell gives.
 QString CellBoolText(bool value);
+/// The text of a boolean written in a workbook's XML ("1" or "true", "0" or
+/// "false", letters in any case, white space around); false, with text left
+/// alone, for anything else.
+bool CellBoolText(std::string_view value, QString &text);

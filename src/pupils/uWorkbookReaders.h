@@ -15,3 +15,25 @@ bool ReadXlsWorkbookBytes(const QByteArray &bytes, TSheetData &sheet, TWorkbookE
 bool ReadXlsxWorkbookBytes(const QByteArray &bytes, TSheetData &sheet, TWorkbookError &error);
 /// An OpenDocument spreadsheet (.ods/.ots).
 bool ReadOdsWorkbookBytes(const QByteArray &bytes, TSheetData &sheet, TWorkbookError &error);
+
+/// How each reader starts: an empty sheet, no error.
+inline void StartWorkbookRead(TSheetData &sheet, TWorkbookError &error)
+{
+  sheet.clear();
+  error = TWorkbookError::None;
+}
+
+/// How each reader ends: after a failure the sheet is left empty and the
+/// error named (Corrupt when the reader named none); after a success there is
+/// no error.
+inline bool EndWorkbookRead(bool ok, TSheetData &sheet, TWorkbookError &error)
+{
+  if (ok) {
+    error = TWorkbookError::None;
+    return true;
+  }
+  sheet.clear();
+  if (error == TWorkbookError::None)
+    error = TWorkbookError::Corrupt;
+  return false;
+}
