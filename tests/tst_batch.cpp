@@ -3,7 +3,9 @@
 // and files refused with a message, and an existing output never touched by
 // a run that fails.
 
+#include "layout/uLayout.h"
 #include "store/uAppPaths.h"
+#include "store/uBackData.h"
 #include "store/uSettings.h"
 
 #include "TestFiles.h"
@@ -248,6 +250,48 @@ private slots:
     QVERIFY2(run.Err.startsWith(QStringLiteral("ornavel-batch: ")) && run.Err.contains(says), qPrintable(run.Err));
     QCOMPARE(ReadBytes(out), QByteArray("the old file"));
     QCOMPARE(FDir.Entries(), (QStringList{"out.pdf", "settings"}));
+  }
+
+  // The PDF never takes the place of a file the run reads, however the
+  // output names it: the run is refused and the file stays as it was.
+  void outputIsAnInput_data()
+  {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    const auto row = [](const char *name, const char *input, const char *output) {
+      QTest::newRow(name) << QString::fromUtf8(input) << QString::fromUtf8(output);
+    };
+    row("the workbook", "class.xlsx", "class.xlsx");
+    row("the workbook, spelled with ./", "class.xlsx", "./class.xlsx");
+    row("the workbook, through a link", "class.xlsx", "link.xlsx");
+    row("the layout", "layout.blf", "layout.blf");
+    row("the back data", "back.bdf", "back.bdf");
+    row("the settings", "settings/common.dat", "settings/common.dat");
+  }
+
+  void outputIsAnInput()
+  {
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    const QString settings = Settings();
+    QVERIFY(QFile::copy(Fixture(QStringLiteral("class9.xlsx")), FDir.Path(QStringLiteral("class.xlsx"))));
+    TLayout layout;
+    layout.DialogToLayout();
+    layout.SaveLayoutFile(FDir.Path(QStringLiteral("layout.blf")));
+    WriteBackDataFile(FDir.Path(QStringLiteral("back.bdf")), TBackData());
+    const QString link = FDir.Path(QStringLiteral("link.xlsx"));
+    if (output == QLatin1String("link.xlsx") &&
+        (!QFile::link(FDir.Path(QStringLiteral("class.xlsx")), link) ||
+         QFileInfo(link).canonicalFilePath() != QFileInfo(FDir.Path(QStringLiteral("class.xlsx"))).canonicalFilePath()))
+      QSKIP("this system makes no link that the file system follows");
+    const QByteArray before = ReadBytes(FDir.Path(input));
+    const QString written = FDir.Path() + QLatin1Char('/') + output;
+    const TBatchRun run = RunBatch({"pdf", FDir.Path(QStringLiteral("class.xlsx")), "-o", written, "--layout",
+                                    FDir.Path(QStringLiteral("layout.blf")), "--back",
+                                    FDir.Path(QStringLiteral("back.bdf")), "--settings", settings});
+    QCOMPARE(run.ExitCode, 2);
+    QVERIFY2(run.Err.startsWith(QStringLiteral("ornavel-batch: ")) && run.Err.contains(written), qPrintable(run.Err));
+    QCOMPARE(ReadBytes(FDir.Path(input)), before);
   }
 
   // --printer-offset moves every text of the PDF by exactly the shift.

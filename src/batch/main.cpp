@@ -273,6 +273,33 @@ QString TArguments::Read(const QStringList &args, TOptions &options)
   return {};
 }
 
+/// Why the PDF may not be written where the options say: there is a file the
+/// run reads (the class workbook, the layout, the back side's data or the
+/// settings), named another way or through a link maybe. Empty when it may.
+QString OutputTakesAnInput(const TOptions &options, const QString &layoutFile)
+{
+  const QFileInfo output(options.Output);
+  if (!output.exists())
+    return {};
+  const struct
+  {
+    QString Path;
+    const char *What;
+  } inputs[] = {
+      {options.Class, "книгу класу"},
+      {layoutFile, "макет бланка"},
+      {options.Back, "дані задньої сторінки"},
+      {SettingsFileName(), "налаштування"},
+  };
+  for (const auto &input : inputs) {
+    // Files that exist compare by their real paths, in the file system's own case rules.
+    if (!input.Path.isEmpty() && QFileInfo::exists(input.Path) && QFileInfo(input.Path) == output)
+      return QStringLiteral("PDF не можна записати у файл «%1»: з нього програма читає %2")
+          .arg(options.Output, QString::fromUtf8(input.What));
+  }
+  return {};
+}
+
 QString ProblemLine(const TClassProblem &problem, const TPupils &pupils)
 {
   const QString level = problem.Level == TProblemLevel::Error ? QStringLiteral("помилка") : QStringLiteral("увага");
@@ -314,6 +341,12 @@ int Run(const QStringList &args)
   } catch (const EAppError &e) {
     return Fail(QStringLiteral("налаштування не прочитано: %1").arg(e.message()));
   }
+  const QString layoutFile = options.Layout.isEmpty() ? settings.LastFileName : options.Layout;
+  if (options.Command == QLatin1String("pdf")) {
+    const QString refused = OutputTakesAnInput(options, layoutFile);
+    if (!refused.isEmpty())
+      return Fail(refused);
+  }
 
   TClassWorkbook book;
   const TClassImportResult imported = ReadClassWorkbook(options.Class, book);
@@ -330,7 +363,6 @@ int Run(const QStringList &args)
 
   TLayout layout;
   layout.DialogToLayout();
-  const QString layoutFile = options.Layout.isEmpty() ? settings.LastFileName : options.Layout;
   if (!options.Layout.isEmpty() && !QFileInfo(options.Layout).isFile())
     return Fail(QStringLiteral("файлу макета «%1» немає").arg(options.Layout));
   if (!layoutFile.isEmpty() && QFileInfo(layoutFile).isFile())
