@@ -13,18 +13,14 @@
 
 #include "TestFiles.h"
 #include "TestFixture.h"
+#include "TestMount.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -92,23 +88,7 @@ class TestSafeFile : public QObject
   /// A small file system of its own, filled to the last byte; empty when
   /// none could be mounted here.
   QString FFull;
-  QTemporaryDir FMountPoint;
-
-  bool Mount()
-  {
-#ifdef Q_OS_UNIX
-    if (geteuid() != 0 || !FMountPoint.isValid())
-      return false;
-    if (QProcess::execute(QStringLiteral("mount"),
-                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                           QStringLiteral("size=64k"), QStringLiteral("tmpfs"), FMountPoint.path()}) != 0)
-      return false;
-    FFull = FMountPoint.path();
-    return true;
-#else
-    return false;
-#endif
-  }
+  TTestMount FMount;
 
   /// Fills the small file system up, leaving `oldFile` with OldBytes.
   void FillUp(const QString &oldFile)
@@ -116,34 +96,25 @@ class TestSafeFile : public QObject
     for (const QString &name : Names(FFull))
       QVERIFY(QFile::remove(QDir(FFull).filePath(name)));
     WriteBytes(oldFile, OldBytes);
-    QFile filler(QDir(FFull).filePath(QStringLiteral("filler")));
-    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    const QByteArray block(512, '\0');
-    while (filler.write(block) == block.size()) {
-    }
-    // What is left is less than one block: fill it byte by byte.
-    while (filler.write("\0", 1) == 1) {
-    }
+    QVERIFY(FMount.FillUp());
   }
 
 private slots:
   void initTestCase()
   {
-    if (!Mount())
+    if (FMount.Mount(64))
+      FFull = FMount.Path();
+    else
       qInfo("no small file system could be mounted here: the full-disk cases use the injected limit only");
   }
 
   void cleanupTestCase()
   {
     SetProgramFolderOverride(QString());
-    if (!FFull.isEmpty())
-      QProcess::execute(QStringLiteral("umount"), {FFull});
+    FMount.Unmount();
   }
 
-  void init()
-  {
-    QVERIFY(FDir.Init());
-  }
+  void init() { QVERIFY(FDir.Init()); }
 
   void cleanup()
   {
