@@ -10,6 +10,7 @@
 
 #include "TestFiles.h"
 #include "TestFixture.h"
+#include "TestMount.h"
 #include "TestPdfText.h"
 
 #include <QProcess>
@@ -315,6 +316,56 @@ private slots:
     QVERIFY(expected.size() > 10);
     const QStringList problems = PdfText::Mismatches(after->value(0).Words, expected, 0.02);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+  }
+
+  // A PDF that cannot be written says why in Ukrainian, exit code 2.
+  void unwritableOutputSaysWhy_data()
+  {
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QString>("message");
+    // "%1": the output as given, "%2": the folder it should be in.
+    const auto row = [](const char *name, const char *obstacle, const char *message) {
+      QTest::newRow(name) << QString::fromUtf8(obstacle) << QString::fromUtf8(message);
+    };
+    row("a folder in the file's place", "folder", "не вдалося створити файл «%1»: це тека, а не файл");
+    row("no such folder", "no folder", "не вдалося створити файл «%1»: теки «%2» немає");
+    row("a folder that may not be written", "read-only", "не вдалося створити файл «%1»: немає дозволу на запис");
+    row("a full disk", "full", "PDF «%1» не записано: на диску не вистачає місця");
+  }
+
+  void unwritableOutputSaysWhy()
+  {
+    QFETCH(QString, obstacle);
+    QFETCH(QString, message);
+    QString out = FDir.Path(QStringLiteral("out.pdf"));
+    TTestMount mount;
+    if (obstacle == QLatin1String("folder")) {
+      QVERIFY(QDir().mkdir(out));
+    } else if (obstacle == QLatin1String("no folder")) {
+      out = FDir.Path(QStringLiteral("no/such/out.pdf"));
+    } else if (obstacle == QLatin1String("read-only")) {
+      // Root writes whatever the permissions say: a read-only file system stops it.
+      QString folder = FDir.Path(QStringLiteral("locked"));
+      if (mount.Mount(64, true)) {
+        folder = mount.Path();
+      } else {
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+      }
+      out = QDir(folder).filePath(QStringLiteral("out.pdf"));
+      if (QFile(out).open(QIODevice::WriteOnly))
+        QSKIP("this system lets every folder here be written");
+    } else if (obstacle == QLatin1String("full")) {
+      if (!mount.Mount(64) || !mount.FillUp())
+        QSKIP("needs root to mount a small file system");
+      out = QDir(mount.Path()).filePath(QStringLiteral("out.pdf"));
+    }
+    const TBatchRun run =
+        RunBatch({"pdf", Fixture(QStringLiteral("class9.xlsx")), "-o", out, "--settings", Settings()});
+    QCOMPARE(run.ExitCode, 2);
+    const QString folder = QDir::toNativeSeparators(QFileInfo(out).absolutePath());
+    message.replace(QLatin1String("%2"), folder).replace(QLatin1String("%1"), out);
+    QCOMPARE(run.Err, QStringLiteral("ornavel-batch: %1\n").arg(message));
   }
 
   void unwritableOutput()

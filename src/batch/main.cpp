@@ -406,10 +406,13 @@ int Run(const QStringList &args)
   TPdfFileDevice device(QFileInfo(options.Output).absoluteFilePath());
   device.SetShift(options.Offset);
   if (!device.Usable())
-    return Fail(QStringLiteral("не вдалося створити файл «%1»: %2").arg(options.Output, device.ErrorString()));
+    return Fail(QStringLiteral("не вдалося створити файл «%1»: %2").arg(options.Output, device.FailureText()));
   const TPrintResult result = PrintDocument(device, layout, TClassPages(print, pupils, options.Sides, options.Blank));
+  // A file that could not be finished says why in Ukrainian; the print job's
+  // own message carries the system's words.
   if (!result.Printed())
-    return Fail(QStringLiteral("PDF «%1» не записано: %2").arg(options.Output, result.Message));
+    return Fail(QStringLiteral("PDF «%1» не записано: %2")
+                    .arg(options.Output, device.FailureText().isEmpty() ? result.Message : device.FailureText()));
   return ExitOk;
 }
 
