@@ -69,7 +69,7 @@ int main(int argc, char **argv)
   const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
   const QString workbook = QStringLiteral(ORNAVEL_BENCH_DATA "/class2000.xlsx");
   TClassWorkbook book;
-  if (ReadClassWorkbook(workbook, book) != TClassImportProblem::None || book.Pupils.size() != 2000) {
+  if (ReadClassWorkbook(workbook, book).Problem != TClassImportProblem::None || book.Pupils.size() != 2000) {
     std::printf("cannot read %s\n", qPrintable(workbook));
     return 1;
   }

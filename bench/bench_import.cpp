@@ -146,7 +146,7 @@ int measureOne(const QString &file, int pupils, int runs, const QString &warmUp)
   resetPeak();
   const qint64 rssBefore = statusKb("VmRSS");
   TClassWorkbook first;
-  const TClassImportProblem problem = ReadClassWorkbook(file, first);
+  const TClassImportProblem problem = ReadClassWorkbook(file, first).Problem;
   const qint64 peak = statusKb("VmHWM") - rssBefore;
   if (problem != TClassImportProblem::None || first.Pupils.size() != pupils) {
     std::printf("FAILED problem %d, %lld pupils read\n", int(problem), static_cast<long long>(first.Pupils.size()));

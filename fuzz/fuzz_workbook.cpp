@@ -2,7 +2,7 @@
 // sheet's bounds and caps, and leave an empty sheet whenever it fails.
 #include "FuzzSupport.h"
 
-#include "pupils/uSheetData.h"
+#include "pupils/uWorkbookReaders.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,11 +3,14 @@
 // and files refused with a message, and an existing output never touched by
 // a run that fails.
 
+#include "layout/uLayout.h"
 #include "store/uAppPaths.h"
+#include "store/uBackData.h"
 #include "store/uSettings.h"
 
 #include "TestFiles.h"
 #include "TestFixture.h"
+#include "TestMount.h"
 #include "TestPdfText.h"
 
 #include <QProcess>
@@ -86,6 +89,68 @@ private slots:
     QCOMPARE(run.ExitCode, 0);
     QVERIFY(run.Out.contains(QStringLiteral("Використання:")));
     QVERIFY(run.Out.contains(QStringLiteral("--pupils")));
+  }
+
+  // What comes before any file is read: the help, the version, and arguments
+  // refused with their exact message and exit code 2.
+  void arguments_data()
+  {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    const QString help = QStringLiteral("Використання:");
+    const QString c = QStringLiteral("c.xls");
+    QTest::newRow("no arguments: the help as an error") << QStringList() << 2 << QString() << help;
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << help << QString();
+    QTest::newRow("help before a bad option")
+        << QStringList{"check", c, "--colour", "--help"} << 0 << help << QString();
+    QTest::newRow("version") << QStringList{"--version"} << 0 << QStringLiteral("ornavel-batch ") << QString();
+
+    const auto refused = [](const char *name, const QStringList &arguments, const QString &message) {
+      QTest::newRow(name) << arguments << 2 << QString() << QStringLiteral("ornavel-batch: %1\n").arg(message);
+    };
+    refused("no command", {"--blank"}, "не вказано команду: check або pdf (див. --help)");
+    refused("unknown command", {"print", c}, "невідома команда «print»: check або pdf");
+    refused("no class", {"check"}, "не вказано книгу класу (див. --help)");
+    refused("extra argument", {"check", c, "more"}, "зайвий аргумент «more» (див. --help)");
+    refused("-o without a file", {"pdf", c, "-o"}, "після -o потрібна назва файлу");
+    refused("--output without a file", {"pdf", c, "--output"}, "після --output потрібна назва файлу");
+    refused("--side without a side", {"pdf", c, "--side"}, "після --side потрібно spread, back або both");
+    refused("a bad side before a good one", {"pdf", c, "-o", "x.pdf", "--side", "front", "--side", "back"},
+            "невідома сторона «front»: можна spread, back або both");
+    refused("--layout without a file", {"pdf", c, "--layout"}, "після --layout потрібен файл макета .blf");
+    refused("--back without a file", {"pdf", c, "--back"}, "після --back потрібен файл .bdf");
+    refused("--pupils without a list", {"pdf", c, "--pupils"}, "після --pupils потрібен список, наприклад 1-5,8");
+    refused("--printer-offset without a shift", {"pdf", c, "--printer-offset"},
+            "після --printer-offset потрібен зсув X,Y, наприклад 1.5,-0.7");
+    refused("--settings without a folder", {"check", c, "--settings"}, "після --settings потрібна тека");
+    refused("unknown long option", {"check", c, "--colour"}, "невідомий параметр «--colour» (див. --help)");
+    refused("unknown option with a value", {"check", c, "--colour=red"},
+            "невідомий параметр «--colour=red» (див. --help)");
+    refused("unknown short option", {"check", c, "-x"}, "невідомий параметр «-x» (див. --help)");
+    refused("a lone dash", {"check", c, "-"}, "невідомий параметр «-» (див. --help)");
+    refused("a double dash", {"check", "--", c}, "невідомий параметр «--» (див. --help)");
+    refused("missing settings folder", {"check", c, "--settings", "/nonexistent/folder"},
+            "теки налаштувань «/nonexistent/folder» немає");
+  }
+
+  void arguments()
+  {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const TBatchRun run = RunBatch(arguments);
+    QVERIFY2(run.ExitCode == exitCode, qPrintable(run.Out + run.Err));
+    // The help and the version are checked by their start, a refusal whole.
+    const auto matches = [](const QString &got, const QString &expected) {
+      if (expected.isEmpty())
+        return got.isEmpty();
+      return expected.endsWith(QLatin1Char('\n')) ? got == expected : got.startsWith(expected);
+    };
+    QVERIFY2(matches(run.Out, out), qPrintable(run.Out));
+    QVERIFY2(matches(run.Err, err), qPrintable(run.Err));
   }
 
   // check: 0 without errors (warnings allowed), 1 with errors, 2 when the
@@ -188,6 +253,48 @@ private slots:
     QCOMPARE(FDir.Entries(), (QStringList{"out.pdf", "settings"}));
   }
 
+  // The PDF never takes the place of a file the run reads, however the
+  // output names it: the run is refused and the file stays as it was.
+  void outputIsAnInput_data()
+  {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    const auto row = [](const char *name, const char *input, const char *output) {
+      QTest::newRow(name) << QString::fromUtf8(input) << QString::fromUtf8(output);
+    };
+    row("the workbook", "class.xlsx", "class.xlsx");
+    row("the workbook, spelled with ./", "class.xlsx", "./class.xlsx");
+    row("the workbook, through a link", "class.xlsx", "link.xlsx");
+    row("the layout", "layout.blf", "layout.blf");
+    row("the back data", "back.bdf", "back.bdf");
+    row("the settings", "settings/common.dat", "settings/common.dat");
+  }
+
+  void outputIsAnInput()
+  {
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    const QString settings = Settings();
+    QVERIFY(QFile::copy(Fixture(QStringLiteral("class9.xlsx")), FDir.Path(QStringLiteral("class.xlsx"))));
+    TLayout layout;
+    layout.DialogToLayout();
+    layout.SaveLayoutFile(FDir.Path(QStringLiteral("layout.blf")));
+    WriteBackDataFile(FDir.Path(QStringLiteral("back.bdf")), TBackData());
+    const QString link = FDir.Path(QStringLiteral("link.xlsx"));
+    if (output == QLatin1String("link.xlsx") &&
+        (!QFile::link(FDir.Path(QStringLiteral("class.xlsx")), link) ||
+         QFileInfo(link).canonicalFilePath() != QFileInfo(FDir.Path(QStringLiteral("class.xlsx"))).canonicalFilePath()))
+      QSKIP("this system makes no link that the file system follows");
+    const QByteArray before = ReadBytes(FDir.Path(input));
+    const QString written = FDir.Path() + QLatin1Char('/') + output;
+    const TBatchRun run = RunBatch({"pdf", FDir.Path(QStringLiteral("class.xlsx")), "-o", written, "--layout",
+                                    FDir.Path(QStringLiteral("layout.blf")), "--back",
+                                    FDir.Path(QStringLiteral("back.bdf")), "--settings", settings});
+    QCOMPARE(run.ExitCode, 2);
+    QVERIFY2(run.Err.startsWith(QStringLiteral("ornavel-batch: ")) && run.Err.contains(written), qPrintable(run.Err));
+    QCOMPARE(ReadBytes(FDir.Path(input)), before);
+  }
+
   // --printer-offset moves every text of the PDF by exactly the shift.
   void printerOffsetMovesThePdf()
   {
@@ -209,6 +316,56 @@ private slots:
     QVERIFY(expected.size() > 10);
     const QStringList problems = PdfText::Mismatches(after->value(0).Words, expected, 0.02);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+  }
+
+  // A PDF that cannot be written says why in Ukrainian, exit code 2.
+  void unwritableOutputSaysWhy_data()
+  {
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QString>("message");
+    // "%1": the output as given, "%2": the folder it should be in.
+    const auto row = [](const char *name, const char *obstacle, const char *message) {
+      QTest::newRow(name) << QString::fromUtf8(obstacle) << QString::fromUtf8(message);
+    };
+    row("a folder in the file's place", "folder", "не вдалося створити файл «%1»: це тека, а не файл");
+    row("no such folder", "no folder", "не вдалося створити файл «%1»: теки «%2» немає");
+    row("a folder that may not be written", "read-only", "не вдалося створити файл «%1»: немає дозволу на запис");
+    row("a full disk", "full", "PDF «%1» не записано: на диску не вистачає місця");
+  }
+
+  void unwritableOutputSaysWhy()
+  {
+    QFETCH(QString, obstacle);
+    QFETCH(QString, message);
+    QString out = FDir.Path(QStringLiteral("out.pdf"));
+    TTestMount mount;
+    if (obstacle == QLatin1String("folder")) {
+      QVERIFY(QDir().mkdir(out));
+    } else if (obstacle == QLatin1String("no folder")) {
+      out = FDir.Path(QStringLiteral("no/such/out.pdf"));
+    } else if (obstacle == QLatin1String("read-only")) {
+      // Root writes whatever the permissions say: a read-only file system stops it.
+      QString folder = FDir.Path(QStringLiteral("locked"));
+      if (mount.Mount(64, true)) {
+        folder = mount.Path();
+      } else {
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+      }
+      out = QDir(folder).filePath(QStringLiteral("out.pdf"));
+      if (QFile(out).open(QIODevice::WriteOnly))
+        QSKIP("this system lets every folder here be written");
+    } else if (obstacle == QLatin1String("full")) {
+      if (!mount.Mount(64) || !mount.FillUp())
+        QSKIP("needs root to mount a small file system");
+      out = QDir(mount.Path()).filePath(QStringLiteral("out.pdf"));
+    }
+    const TBatchRun run =
+        RunBatch({"pdf", Fixture(QStringLiteral("class9.xlsx")), "-o", out, "--settings", Settings()});
+    QCOMPARE(run.ExitCode, 2);
+    const QString folder = QDir::toNativeSeparators(QFileInfo(out).absolutePath());
+    message.replace(QLatin1String("%2"), folder).replace(QLatin1String("%1"), out);
+    QCOMPARE(run.Err, QStringLiteral("ornavel-batch: %1\n").arg(message));
   }
 
   void unwritableOutput()

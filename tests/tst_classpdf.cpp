@@ -72,7 +72,8 @@ private slots:
   {
     if (!PdfText::ToolsAvailable())
       QSKIP("pdftotext and pdfinfo (poppler-utils) are needed");
-    QCOMPARE(ReadClassWorkbook(QStringLiteral(ORNAVEL_FIXTURES "/class9.xlsx"), FBook), TClassImportProblem::None);
+    QCOMPARE(ReadClassWorkbook(QStringLiteral(ORNAVEL_FIXTURES "/class9.xlsx"), FBook).Problem,
+             TClassImportProblem::None);
     QCOMPARE(FBook.Pupils.size(), 4);
     FLayout.DialogToLayout();
     FCommon.God = QStringLiteral("13");

@@ -1,8 +1,8 @@
 // Reading class workbooks into pupils: the workbook layout, on real files
 // written by a spreadsheet program in every supported format.
 
-#include "pupils/MyExcelUtils.h"
 #include "pupils/uPupils.h"
+#include "pupils/uWorkbookCells.h"
 
 #include <QLocale>
 #include <QTest>
@@ -50,7 +50,7 @@ private slots:
     QFETCH(QString, file);
     QFETCH(int, grade);
     TClassWorkbook book;
-    QCOMPARE(ReadClassWorkbook(Fixture(file), book), TClassImportProblem::None);
+    QCOMPARE(ReadClassWorkbook(Fixture(file), book).Problem, TClassImportProblem::None);
     QCOMPARE(book.Grade, grade);
     QCOMPARE(book.Pupils.size(), 1);
     QCOMPARE(book.Pupils.at(0).FIO, QStringLiteral("Остапчук Яна Сергіївна"));
@@ -66,7 +66,7 @@ private slots:
   {
     QFETCH(QString, file);
     TClassWorkbook book;
-    QCOMPARE(ReadClassWorkbook(Fixture(file), book), TClassImportProblem::BadGrade);
+    QCOMPARE(ReadClassWorkbook(Fixture(file), book).Problem, TClassImportProblem::BadGrade);
     QCOMPARE(book.GradeText, QStringLiteral("10"));
     QVERIFY(book.Pupils.isEmpty());
     QVERIFY(book.SubjectNames.isEmpty());
@@ -82,7 +82,7 @@ private slots:
   {
     QFETCH(QString, file);
     TClassWorkbook book;
-    QCOMPARE(ReadClassWorkbook(Fixture(file), book), TClassImportProblem::None);
+    QCOMPARE(ReadClassWorkbook(Fixture(file), book).Problem, TClassImportProblem::None);
     QCOMPARE(book.Grade, 9);
     // An empty subject cell before the "*" keeps its place and its mark column.
     QCOMPARE(book.SubjectNames, (QStringList{QStringLiteral("Українська мова"), QStringLiteral("Алгебра"), QString(),
@@ -126,7 +126,7 @@ private slots:
   {
     QFETCH(QString, file);
     TClassWorkbook book;
-    QCOMPARE(ReadClassWorkbook(Fixture(file), book), TClassImportProblem::None);
+    QCOMPARE(ReadClassWorkbook(Fixture(file), book).Problem, TClassImportProblem::None);
     QStringList genders;
     for (const TPupil &pupil : book.Pupils)
       genders << pupil.Gender;
@@ -153,7 +153,7 @@ private slots:
     QFETCH(QString, average);
     QLocale::setDefault(locale);
     TClassWorkbook book;
-    QCOMPARE(ReadClassWorkbook(Fixture(file), book), TClassImportProblem::None);
+    QCOMPARE(ReadClassWorkbook(Fixture(file), book).Problem, TClassImportProblem::None);
     QCOMPARE(book.Pupils.at(0).AvgMark, average);
     // Whole numbers read the same everywhere.
     QCOMPARE(book.Pupils.at(1).AvgMark, QStringLiteral("9"));
@@ -174,7 +174,7 @@ private slots:
     QFETCH(int, marks);
     QFETCH(bool, overflow);
     TClassWorkbook book;
-    QCOMPARE(ReadClassWorkbook(Fixture(file), book), TClassImportProblem::None);
+    QCOMPARE(ReadClassWorkbook(Fixture(file), book).Problem, TClassImportProblem::None);
     QCOMPARE(book.Grade, 11);
     QCOMPARE(book.SubjectNames.size(), 25);
     QCOMPARE(book.Pupils.size(), 1);
@@ -193,7 +193,7 @@ private slots:
   {
     QFETCH(QString, file);
     TClassWorkbook book;
-    QCOMPARE(ReadClassWorkbook(Fixture(file), book), TClassImportProblem::None);
+    QCOMPARE(ReadClassWorkbook(Fixture(file), book).Problem, TClassImportProblem::None);
     QVERIFY(book.Pupils.isEmpty());
     QCOMPARE(book.SubjectNames.size(), 6);
     QCOMPARE(book.DpaSubjectNames.size(), 2);
@@ -211,7 +211,7 @@ private slots:
   {
     QFETCH(QString, file);
     TClassWorkbook book;
-    QCOMPARE(ReadClassWorkbook(Fixture(file), book), TClassImportProblem::None);
+    QCOMPARE(ReadClassWorkbook(Fixture(file), book).Problem, TClassImportProblem::None);
     QCOMPARE(book.Grade, 9);
     QCOMPARE(book.Pupils.size(), 1);
     QCOMPARE(book.Pupils.at(0).FIO, QStringLiteral("Правильна Учениця Другого Аркуша"));
@@ -244,7 +244,7 @@ private slots:
     QFETCH(QStringList, marks);
     QFETCH(QStringList, dpaMarks);
     TClassWorkbook book;
-    QCOMPARE(ReadClassWorkbook(Fixture(file), book), TClassImportProblem::None);
+    QCOMPARE(ReadClassWorkbook(Fixture(file), book).Problem, TClassImportProblem::None);
     // The list ends at the sheet's last used column instead of running on.
     QCOMPARE(book.SubjectNames, subjects);
     QCOMPARE(book.DpaSubjectNames, dpa);
@@ -278,24 +278,27 @@ private slots:
     QFETCH(QString, file);
     QFETCH(TWorkbookError, error);
     TClassWorkbook book;
-    QCOMPARE(ReadClassWorkbook(Fixture(file), book), TClassImportProblem::CannotOpen);
-    QCOMPARE(ExcelLastError(), error);
+    const TClassImportResult result = ReadClassWorkbook(Fixture(file), book);
+    QCOMPARE(result.Problem, TClassImportProblem::CannotOpen);
+    QCOMPARE(result.OpenError, error);
     QVERIFY(!WorkbookErrorText(error).isEmpty());
     QVERIFY(book.Pupils.isEmpty());
   }
 
   void cellsWithoutWorkbookReadAsZero()
   {
-    QuitExcel();
-    QCOMPARE(GetCell(2, 1).toString(), QStringLiteral("0"));
-    StartExcel();
-    QVERIFY(!OpenWorkbook(Fixture(QStringLiteral("no_such_file.xls"))));
-    QCOMPARE(GetCell(2, 1).toString(), QStringLiteral("0"));
-    QVERIFY(OpenWorkbook(Fixture(QStringLiteral("grade_11.xls"))));
-    QCOMPARE(GetCell(2, 1).toString(), QStringLiteral("11"));
-    QCOMPARE(GetCell(200, 60000).toString(), QString());
-    QVERIFY(QuitExcel());
-    QVERIFY(!QuitExcel());
+    TWorkbookCells cells;
+    QCOMPARE(cells.Text(2, 1), QStringLiteral("0"));
+    QVERIFY(!cells.Open(Fixture(QStringLiteral("no_such_file.xls"))));
+    QCOMPARE(cells.Text(2, 1), QStringLiteral("0"));
+    QVERIFY(cells.Open(Fixture(QStringLiteral("grade_11.xls"))));
+    QCOMPARE(cells.Error(), TWorkbookError::None);
+    QCOMPARE(cells.Text(2, 1), QStringLiteral("11"));
+    QCOMPARE(cells.Text(200, 60000), QString());
+    // A workbook that fails to open lets the one open before go.
+    QVERIFY(!cells.Open(Fixture(QStringLiteral("no_such_file.xls"))));
+    QCOMPARE(cells.Error(), TWorkbookError::NotFound);
+    QCOMPARE(cells.Text(2, 1), QStringLiteral("0"));
   }
 };
 

@@ -115,7 +115,8 @@ class TestPrinterOffset : public QObject
 private slots:
   void initTestCase()
   {
-    QCOMPARE(ReadClassWorkbook(QStringLiteral(ORNAVEL_FIXTURES "/class9.xlsx"), FBook), TClassImportProblem::None);
+    QCOMPARE(ReadClassWorkbook(QStringLiteral(ORNAVEL_FIXTURES "/class9.xlsx"), FBook).Problem,
+             TClassImportProblem::None);
     FCommon.God = QStringLiteral("13");
     FCommon.School1 = QStringLiteral("Загальноосвітня школа №5");
     FCommon.School2 = QStringLiteral("м. Житомира");

@@ -13,18 +13,16 @@
 
 #include "TestFiles.h"
 #include "TestFixture.h"
+#include "TestMount.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
+Q_DECLARE_METATYPE(TWriteFailure)
 
 namespace {
 
@@ -92,23 +90,7 @@ class TestSafeFile : public QObject
   /// A small file system of its own, filled to the last byte; empty when
   /// none could be mounted here.
   QString FFull;
-  QTemporaryDir FMountPoint;
-
-  bool Mount()
-  {
-#ifdef Q_OS_UNIX
-    if (geteuid() != 0 || !FMountPoint.isValid())
-      return false;
-    if (QProcess::execute(QStringLiteral("mount"),
-                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                           QStringLiteral("size=64k"), QStringLiteral("tmpfs"), FMountPoint.path()}) != 0)
-      return false;
-    FFull = FMountPoint.path();
-    return true;
-#else
-    return false;
-#endif
-  }
+  TTestMount FMount;
 
   /// Fills the small file system up, leaving `oldFile` with OldBytes.
   void FillUp(const QString &oldFile)
@@ -116,34 +98,25 @@ class TestSafeFile : public QObject
     for (const QString &name : Names(FFull))
       QVERIFY(QFile::remove(QDir(FFull).filePath(name)));
     WriteBytes(oldFile, OldBytes);
-    QFile filler(QDir(FFull).filePath(QStringLiteral("filler")));
-    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    const QByteArray block(512, '\0');
-    while (filler.write(block) == block.size()) {
-    }
-    // What is left is less than one block: fill it byte by byte.
-    while (filler.write("\0", 1) == 1) {
-    }
+    QVERIFY(FMount.FillUp());
   }
 
 private slots:
   void initTestCase()
   {
-    if (!Mount())
+    if (FMount.Mount(64))
+      FFull = FMount.Path();
+    else
       qInfo("no small file system could be mounted here: the full-disk cases use the injected limit only");
   }
 
   void cleanupTestCase()
   {
     SetProgramFolderOverride(QString());
-    if (!FFull.isEmpty())
-      QProcess::execute(QStringLiteral("umount"), {FFull});
+    FMount.Unmount();
   }
 
-  void init()
-  {
-    QVERIFY(FDir.Init());
-  }
+  void init() { QVERIFY(FDir.Init()); }
 
   void cleanup()
   {
@@ -205,6 +178,77 @@ private slots:
     QVERIFY2(failed, "the save reported success");
     QCOMPARE(ReadBytes(path), OldBytes);
     QCOMPARE(Names(folder), before);
+  }
+
+  // A write that fails says why in Ukrainian; a reason the program does not
+  // know comes with the system's own words.
+  void failureSaysWhy_data()
+  {
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<TWriteFailure>("failure");
+    QTest::addColumn<QString>("text");
+    const auto row = [](const char *name, const char *obstacle, TWriteFailure failure, const char *text) {
+      QTest::newRow(name) << QString::fromUtf8(obstacle) << failure << QString::fromUtf8(text);
+    };
+    row("a folder in the file's place", "folder", TWriteFailure::IsFolder, "це тека, а не файл");
+    // "%1": the folder the file should be in.
+    row("no such folder", "no folder", TWriteFailure::NoFolder, "теки «%1» немає");
+    row("a file in the folder's place", "file as folder", TWriteFailure::NoFolder, "теки «%1» немає");
+    row("a folder that may not be written", "read-only", TWriteFailure::NoPermission, "немає дозволу на запис");
+    row("no room after 10 bytes", "no room", TWriteFailure::DiskFull, "на диску не вистачає місця");
+    row("a full file system", "full", TWriteFailure::DiskFull, "на диску не вистачає місця");
+    // "%1": the system's words.
+    row("a name too long", "long name", TWriteFailure::Other, "причина невідома, система повідомляє: «%1»");
+  }
+
+  void failureSaysWhy()
+  {
+    QFETCH(QString, obstacle);
+    QFETCH(TWriteFailure, failure);
+    QFETCH(QString, text);
+    QString path = FDir.Path(QStringLiteral("out.pdf"));
+    TTestMount readOnly;
+    if (obstacle == QLatin1String("folder")) {
+      QVERIFY(QDir().mkdir(path));
+    } else if (obstacle == QLatin1String("no folder")) {
+      path = FDir.Path(QStringLiteral("no/such/out.pdf"));
+    } else if (obstacle == QLatin1String("file as folder")) {
+      WriteBytes(FDir.Path(QStringLiteral("file")), OldBytes);
+      path = FDir.Path(QStringLiteral("file/out.pdf"));
+    } else if (obstacle == QLatin1String("read-only")) {
+      // Root writes whatever the permissions say: a read-only file system stops it.
+      QString folder = FDir.Path(QStringLiteral("locked"));
+      if (readOnly.Mount(64, true)) {
+        folder = readOnly.Path();
+      } else {
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+      }
+      path = QDir(folder).filePath(QStringLiteral("out.pdf"));
+      if (QFile(path).open(QIODevice::WriteOnly))
+        QSKIP("this system lets every folder here be written");
+    } else if (obstacle == QLatin1String("no room")) {
+      SetSafeFileSpaceForTests(10);
+    } else if (obstacle == QLatin1String("full")) {
+      if (FFull.isEmpty())
+        QSKIP("needs root to mount a small file system");
+      path = QDir(FFull).filePath(QStringLiteral("out.pdf"));
+      FillUp(FDir.Path(QStringLiteral("unused")));
+    } else if (obstacle == QLatin1String("long name")) {
+      path = FDir.Path(QString(300, QLatin1Char('x')));
+    }
+
+    TSafeFile file(path);
+    const bool written = file.Open() && file.Write(QByteArray(4000, 'x')) && file.Commit();
+    QVERIFY(!written);
+    QCOMPARE(file.Failure(), failure);
+    if (failure == TWriteFailure::NoFolder)
+      text = text.arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+    if (failure == TWriteFailure::Other) {
+      QVERIFY(!file.ErrorString().isEmpty());
+      text = text.arg(file.ErrorString());
+    }
+    QCOMPARE(file.FailureText(), text);
   }
 
   // Windows refuses to replace a file another program holds open (a PDF in

@@ -3,7 +3,7 @@
 // The fixtures are made by scripts/make_workbooks.py; the texts below are the
 // ones that script puts in.
 
-#include "pupils/uSheetData.h"
+#include "pupils/uWorkbookFile.h"
 
 #include <algorithm>
 

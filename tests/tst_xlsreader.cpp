@@ -1,7 +1,7 @@
 // Tests of the Excel 97-2003 reader on small workbooks built record by record,
 // so that every case shows exactly the bytes it is about.
 
-#include "pupils/uSheetData.h"
+#include "pupils/uWorkbookFile.h"
 
 #include "TestCompoundFile.h"
 

@@ -2,7 +2,7 @@
 // readers and the .xlsx / .ods readers. Every fixture is a small package
 // written here with libzip, so each case shows exactly the bytes that matter.
 
-#include "pupils/uSheetData.h"
+#include "pupils/uWorkbookFile.h"
 #include "pupils/uXmlScanner.h"
 #include "pupils/uZipPackage.h"
 
@@ -591,6 +591,11 @@ private slots:
                       "<c r=\"G1\" t=\"e\"><v>#DIV/0!</v></c><c r=\"H1\"><v>-1234567.125</v></c></row>")
         << QByteArray() << QStringList{"A1=Інлайн", "B1=почастинах", "C1=10.5",    "D1=0.001",
                                        "E1=True",   "F1=False",      "G1=#DIV/0!", "H1=-1234567.125"};
+    // Booleans in any case and with white space; anything else as it is written.
+    QTest::newRow("boolean spellings")
+        << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"b\"><v> true </v></c><c r=\"B1\" t=\"b\"><v>FALSE</v></c>"
+                      "<c r=\"C1\" t=\"b\"><v> 2 </v></c></row>")
+        << QByteArray() << QStringList{"A1=True", "B1=False", "C1=2"};
     QTest::newRow("formulas use the cached value")
         << QByteArray("<row r=\"1\"><c r=\"A1\"><f>B1*2</f><v>21</v></c>"
                       "<c r=\"B1\" t=\"str\"><f>\"x\"&amp;\"y\"</f><v>Текст!</v></c>"
@@ -857,6 +862,17 @@ private slots:
                       "</table:table-row>")
         << QStringList{"A1=Шевченко Тарас", "B1=10.5",  "C1=0.25",       "D1=12.5",
                        "E1=True",           "F1=False", "G1=01.09.2023", "H1=08:30"};
+    // Booleans in any case, as digits and with white space; anything else as displayed.
+    QTest::newRow("boolean spellings")
+        << QByteArray("<table:table-row>"
+                      "<table:table-cell office:value-type=\"boolean\" "
+                      "office:boolean-value=\" TRUE \"><text:p>ІСТИНА</text:p></table:table-cell>"
+                      "<table:table-cell office:value-type=\"boolean\" "
+                      "office:boolean-value=\"0\"><text:p>ХИБНІСТЬ</text:p></table:table-cell>"
+                      "<table:table-cell office:value-type=\"boolean\" "
+                      "office:boolean-value=\"так\"><text:p>Так</text:p></table:table-cell>"
+                      "</table:table-row>")
+        << QStringList{"A1=True", "B1=False", "C1=Так"};
     QTest::newRow("formula results")
         << QByteArray(
                "<table:table-row>"

@@ -20,7 +20,7 @@
 #include "app/uTitledMenu.h"
 #include "app/uUpdateUi.h"
 #include "app/uWaitCursor.h"
-#include "pupils/MyExcelUtils.h"
+#include "pupils/uWorkbookCells.h"
 #include "store/uAppPaths.h"
 #include "store/uBackData.h"
 #include "store/uSettings.h"
@@ -642,20 +642,16 @@ void TMainF::ImportWorkbookFile(const QString &fileName)
     struct TSessionEnd
     {
       bool &Importing;
-      ~TSessionEnd()
-      {
-        QuitExcel();
-        Importing = false;
-      }
+      ~TSessionEnd() { Importing = false; }
     } sessionEnd{FImporting};
 
-    StartExcel();
-    if (OpenWorkbook(fileName)) {
+    TWorkbookCells cells;
+    if (cells.Open(fileName)) {
       // The window keeps painting while the rows are read; clicks wait until the end.
-      problem =
-          ReadOpenClassWorkbook(book, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+      problem = ReadOpenClassWorkbook(cells, book,
+                                      [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     } else {
-      openError = ExcelLastError();
+      openError = cells.Error();
     }
     // Nothing of a refused workbook reaches the window.
     if (problem == TClassImportProblem::None)

@@ -1,6 +1,6 @@
 #include "uOpenedFile.h"
 
-#include "pupils/uSheetData.h"
+#include "pupils/uWorkbookFile.h"
 #include "store/uIniFile.h"
 
 #include <QFile>

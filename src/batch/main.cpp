@@ -6,7 +6,6 @@
 #include "print/uClassCheck.h"
 #include "print/uClassPages.h"
 #include "print/uPdfDevice.h"
-#include "pupils/MyExcelUtils.h"
 #include "pupils/uPupils.h"
 #include "store/uAppError.h"
 #include "store/uAppPaths.h"
@@ -15,6 +14,7 @@
 #include "store/uSettings.h"
 #include "uConsole.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -122,62 +122,147 @@ struct TOptions
   QPointF Offset;
 };
 
-/// Reads the arguments; an empty string means they are sound.
-QString ParseArguments(const QStringList &args, TOptions &options)
+/**
+ * The tool's arguments, read by QCommandLineParser (options before, between
+ * and after the command and the class). The parser's own refusals are in
+ * English and name no argument, and it takes "-" for a file and "--" for the
+ * end of the options, which the tool refuses: its messages are made here.
+ */
+class TArguments
 {
-  const auto valueOf = [&](int &i, QString &value) {
-    if (i + 1 >= args.size())
-      return false;
-    value = args.at(++i);
-    return true;
+public:
+  TArguments();
+  /// Reads `args` (the program first) into `options`; an empty string means
+  /// they are sound.
+  QString Read(const QStringList &args, TOptions &options);
+  bool HelpAsked() const { return FParser.isSet(FHelp); }
+  bool VersionAsked() const { return FParser.isSet(FVersion); }
+
+private:
+  struct TValued
+  {
+    const QCommandLineOption *Option;
+    /// What is missing when the value is ("%1": the option as written).
+    QString NoValue;
   };
+
+  /// The option with this name (no dashes); null when the tool has none.
+  const QCommandLineOption *Find(const QString &name) const;
+  /// The first argument that the tool cannot take: an option it does not
+  /// know, a value given to a switch, "-" or "--"; -1 when there is none.
+  int FirstUnknown(const QStringList &args) const;
+  /// The message for an option written last, without its value.
+  QString NoValueMessage(const QString &written) const;
+
+  QCommandLineParser FParser;
+  const QCommandLineOption FOutput{{QStringLiteral("o"), QStringLiteral("output")}, {}, QStringLiteral("ФАЙЛ")};
+  const QCommandLineOption FSide{QStringLiteral("side"), {}, QStringLiteral("СТОРОНА")};
+  const QCommandLineOption FBlank{QStringLiteral("blank"), {}};
+  const QCommandLineOption FLayout{QStringLiteral("layout"), {}, QStringLiteral("ФАЙЛ")};
+  const QCommandLineOption FBack{QStringLiteral("back"), {}, QStringLiteral("ФАЙЛ")};
+  const QCommandLineOption FPupils{QStringLiteral("pupils"), {}, QStringLiteral("СПИСОК")};
+  const QCommandLineOption FOffset{QStringLiteral("printer-offset"), {}, QStringLiteral("X,Y")};
+  const QCommandLineOption FSettings{QStringLiteral("settings"), {}, QStringLiteral("ТЕКА")};
+  const QCommandLineOption FHelp{{QStringLiteral("h"), QStringLiteral("help")}, {}};
+  const QCommandLineOption FVersion{QStringLiteral("version"), {}};
+  const QList<TValued> FValued{
+      {&FOutput, QStringLiteral("після %1 потрібна назва файлу")},
+      {&FSide, QStringLiteral("після --side потрібно spread, back або both")},
+      {&FLayout, QStringLiteral("після --layout потрібен файл макета .blf")},
+      {&FBack, QStringLiteral("після --back потрібен файл .bdf")},
+      {&FPupils, QStringLiteral("після --pupils потрібен список, наприклад 1-5,8")},
+      {&FOffset, QStringLiteral("після --printer-offset потрібен зсув X,Y, наприклад 1.5,-0.7")},
+      {&FSettings, QStringLiteral("після --settings потрібна тека")},
+  };
+};
+
+TArguments::TArguments()
+{
+  // "-output" is one option, as "--output" is, not -o with "utput".
+  FParser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  FParser.addOptions({FOutput, FSide, FBlank, FLayout, FBack, FPupils, FOffset, FSettings, FHelp, FVersion});
+}
+
+const QCommandLineOption *TArguments::Find(const QString &name) const
+{
+  for (const QCommandLineOption *option :
+       {&FOutput, &FSide, &FBlank, &FLayout, &FBack, &FPupils, &FOffset, &FSettings, &FHelp, &FVersion})
+    if (option->names().contains(name))
+      return option;
+  return nullptr;
+}
+
+int TArguments::FirstUnknown(const QStringList &args) const
+{
+  // As the parser goes: an option that takes a value takes the next
+  // argument, whatever it is, unless the value follows "=".
+  bool value = false;
   for (int i = 1; i < args.size(); ++i) {
     const QString &arg = args.at(i);
-    QString value;
-    if (arg == QLatin1String("-o") || arg == QLatin1String("--output")) {
-      if (!valueOf(i, options.Output))
-        return QStringLiteral("після %1 потрібна назва файлу").arg(arg);
-    } else if (arg == QLatin1String("--side")) {
-      if (!valueOf(i, value))
-        return QStringLiteral("після --side потрібно spread, back або both");
-      if (value == QLatin1String("spread"))
-        options.Sides = TClassSides::Spread;
-      else if (value == QLatin1String("back"))
-        options.Sides = TClassSides::Back;
-      else if (value == QLatin1String("both"))
-        options.Sides = TClassSides::Both;
-      else
-        return QStringLiteral("невідома сторона «%1»: можна spread, back або both").arg(value);
-    } else if (arg == QLatin1String("--blank")) {
-      options.Blank = true;
-    } else if (arg == QLatin1String("--layout")) {
-      if (!valueOf(i, options.Layout))
-        return QStringLiteral("після --layout потрібен файл макета .blf");
-    } else if (arg == QLatin1String("--back")) {
-      if (!valueOf(i, options.Back))
-        return QStringLiteral("після --back потрібен файл .bdf");
-    } else if (arg == QLatin1String("--pupils")) {
-      if (!valueOf(i, options.Pupils))
-        return QStringLiteral("після --pupils потрібен список, наприклад 1-5,8");
-    } else if (arg == QLatin1String("--printer-offset")) {
-      if (!valueOf(i, value))
-        return QStringLiteral("після --printer-offset потрібен зсув X,Y, наприклад 1.5,-0.7");
-      QString error;
-      if (!ParsePrinterOffset(value, options.Offset, error))
-        return QStringLiteral("неправильний зсув «%1»: %2").arg(value, error);
-    } else if (arg == QLatin1String("--settings")) {
-      if (!valueOf(i, options.Settings))
-        return QStringLiteral("після --settings потрібна тека");
-    } else if (arg.startsWith(QLatin1Char('-'))) {
-      return QStringLiteral("невідомий параметр «%1» (див. --help)").arg(arg);
-    } else if (options.Command.isEmpty()) {
-      options.Command = arg;
-    } else if (options.Class.isEmpty()) {
-      options.Class = arg;
-    } else {
-      return QStringLiteral("зайвий аргумент «%1» (див. --help)").arg(arg);
+    if (value) {
+      value = false;
+      continue;
     }
+    if (!arg.startsWith(QLatin1Char('-')))
+      continue;
+    if (arg == QLatin1String("-") || arg == QLatin1String("--"))
+      return i;
+    const QString name = arg.mid(arg.startsWith(QLatin1String("--")) ? 2 : 1).section(QLatin1Char('='), 0, 0);
+    const QCommandLineOption *option = Find(name);
+    const bool inlineValue = arg.contains(QLatin1Char('='));
+    if (!option || (option->valueName().isEmpty() && inlineValue))
+      return i;
+    value = !option->valueName().isEmpty() && !inlineValue;
   }
+  return -1;
+}
+
+QString TArguments::NoValueMessage(const QString &written) const
+{
+  const QCommandLineOption *option = Find(written.mid(written.startsWith(QLatin1String("--")) ? 2 : 1));
+  for (const TValued &valued : FValued)
+    if (valued.Option == option)
+      return valued.NoValue.contains(QLatin1String("%1")) ? valued.NoValue.arg(written) : valued.NoValue;
+  return QStringLiteral("невідомий параметр «%1» (див. --help)").arg(written);
+}
+
+QString TArguments::Read(const QStringList &args, TOptions &options)
+{
+  const bool parsed = FParser.parse(args);
+  const int unknown = FirstUnknown(args);
+  if (unknown > 0)
+    return QStringLiteral("невідомий параметр «%1» (див. --help)").arg(args.at(unknown));
+  // Every other refusal of the parser is a value missing after the last argument.
+  if (!parsed)
+    return NoValueMessage(args.last());
+
+  options.Output = FParser.value(FOutput);
+  for (const QString &side : FParser.values(FSide)) {
+    if (side == QLatin1String("spread"))
+      options.Sides = TClassSides::Spread;
+    else if (side == QLatin1String("back"))
+      options.Sides = TClassSides::Back;
+    else if (side == QLatin1String("both"))
+      options.Sides = TClassSides::Both;
+    else
+      return QStringLiteral("невідома сторона «%1»: можна spread, back або both").arg(side);
+  }
+  options.Blank = FParser.isSet(FBlank);
+  options.Layout = FParser.value(FLayout);
+  options.Back = FParser.value(FBack);
+  options.Pupils = FParser.value(FPupils);
+  for (const QString &offset : FParser.values(FOffset)) {
+    QString error;
+    if (!ParsePrinterOffset(offset, options.Offset, error))
+      return QStringLiteral("неправильний зсув «%1»: %2").arg(offset, error);
+  }
+  options.Settings = FParser.value(FSettings);
+
+  const QStringList positional = FParser.positionalArguments();
+  if (positional.size() > 2)
+    return QStringLiteral("зайвий аргумент «%1» (див. --help)").arg(positional.at(2));
+  options.Command = positional.value(0);
+  options.Class = positional.value(1);
   if (options.Command != QLatin1String("check") && options.Command != QLatin1String("pdf"))
     return options.Command.isEmpty() ? QStringLiteral("не вказано команду: check або pdf (див. --help)")
                                      : QStringLiteral("невідома команда «%1»: check або pdf").arg(options.Command);
@@ -185,6 +270,33 @@ QString ParseArguments(const QStringList &args, TOptions &options)
     return QStringLiteral("не вказано книгу класу (див. --help)");
   if (options.Command == QLatin1String("pdf") && options.Output.isEmpty())
     return QStringLiteral("не вказано, куди записати PDF: -o ФАЙЛ.pdf");
+  return {};
+}
+
+/// Why the PDF may not be written where the options say: there is a file the
+/// run reads (the class workbook, the layout, the back side's data or the
+/// settings), named another way or through a link maybe. Empty when it may.
+QString OutputTakesAnInput(const TOptions &options, const QString &layoutFile)
+{
+  const QFileInfo output(options.Output);
+  if (!output.exists())
+    return {};
+  const struct
+  {
+    QString Path;
+    const char *What;
+  } inputs[] = {
+      {options.Class, "книгу класу"},
+      {layoutFile, "макет бланка"},
+      {options.Back, "дані задньої сторінки"},
+      {SettingsFileName(), "налаштування"},
+  };
+  for (const auto &input : inputs) {
+    // Files that exist compare by their real paths, in the file system's own case rules.
+    if (!input.Path.isEmpty() && QFileInfo::exists(input.Path) && QFileInfo(input.Path) == output)
+      return QStringLiteral("PDF не можна записати у файл «%1»: з нього програма читає %2")
+          .arg(options.Output, QString::fromUtf8(input.What));
+  }
   return {};
 }
 
@@ -199,16 +311,22 @@ QString ProblemLine(const TClassProblem &problem, const TPupils &pupils)
 
 int Run(const QStringList &args)
 {
-  if (args.size() < 2 || args.contains(QLatin1String("-h")) || args.contains(QLatin1String("--help"))) {
-    Print(args.size() < 2 ? stderr : stdout, QString::fromUtf8(HelpText));
-    return args.size() < 2 ? ExitFailure : ExitOk;
+  if (args.size() < 2) {
+    Print(stderr, QString::fromUtf8(HelpText));
+    return ExitFailure;
   }
-  if (args.contains(QLatin1String("--version"))) {
+  TArguments arguments;
+  TOptions options;
+  const QString problem = arguments.Read(args, options);
+  // The help and the version whatever else the arguments hold.
+  if (arguments.HelpAsked()) {
+    Print(stdout, QString::fromUtf8(HelpText));
+    return ExitOk;
+  }
+  if (arguments.VersionAsked()) {
     Print(stdout, QStringLiteral("ornavel-batch %1\n").arg(QCoreApplication::applicationVersion()));
     return ExitOk;
   }
-  TOptions options;
-  const QString problem = ParseArguments(args, options);
   if (!problem.isEmpty())
     return Fail(problem);
 
@@ -223,18 +341,21 @@ int Run(const QStringList &args)
   } catch (const EAppError &e) {
     return Fail(QStringLiteral("налаштування не прочитано: %1").arg(e.message()));
   }
+  const QString layoutFile = options.Layout.isEmpty() ? settings.LastFileName : options.Layout;
+  if (options.Command == QLatin1String("pdf")) {
+    const QString refused = OutputTakesAnInput(options, layoutFile);
+    if (!refused.isEmpty())
+      return Fail(refused);
+  }
 
   TClassWorkbook book;
-  switch (ReadClassWorkbook(options.Class, book)) {
+  const TClassImportResult imported = ReadClassWorkbook(options.Class, book);
+  switch (imported.Problem) {
   case TClassImportProblem::None:
     break;
-  case TClassImportProblem::CannotOpen: {
-    StartExcel();
-    OpenWorkbook(options.Class);
-    const TWorkbookError error = ExcelLastError();
-    QuitExcel();
-    return Fail(QStringLiteral("не вдалося відкрити книгу «%1»: %2").arg(options.Class, WorkbookErrorText(error)));
-  }
+  case TClassImportProblem::CannotOpen:
+    return Fail(
+        QStringLiteral("не вдалося відкрити книгу «%1»: %2").arg(options.Class, WorkbookErrorText(imported.OpenError)));
   case TClassImportProblem::BadGrade:
     return Fail(QStringLiteral("у клітинці B1 книги «%1» вказано клас «%2»; допускається лише 9 або 11")
                     .arg(options.Class, book.GradeText));
@@ -242,7 +363,6 @@ int Run(const QStringList &args)
 
   TLayout layout;
   layout.DialogToLayout();
-  const QString layoutFile = options.Layout.isEmpty() ? settings.LastFileName : options.Layout;
   if (!options.Layout.isEmpty() && !QFileInfo(options.Layout).isFile())
     return Fail(QStringLiteral("файлу макета «%1» немає").arg(options.Layout));
   if (!layoutFile.isEmpty() && QFileInfo(layoutFile).isFile())
@@ -286,10 +406,13 @@ int Run(const QStringList &args)
   TPdfFileDevice device(QFileInfo(options.Output).absoluteFilePath());
   device.SetShift(options.Offset);
   if (!device.Usable())
-    return Fail(QStringLiteral("не вдалося створити файл «%1»: %2").arg(options.Output, device.ErrorString()));
+    return Fail(QStringLiteral("не вдалося створити файл «%1»: %2").arg(options.Output, device.FailureText()));
   const TPrintResult result = PrintDocument(device, layout, TClassPages(print, pupils, options.Sides, options.Blank));
+  // A file that could not be finished says why in Ukrainian; the print job's
+  // own message carries the system's words.
   if (!result.Printed())
-    return Fail(QStringLiteral("PDF «%1» не записано: %2").arg(options.Output, result.Message));
+    return Fail(QStringLiteral("PDF «%1» не записано: %2")
+                    .arg(options.Output, device.FailureText().isEmpty() ? result.Message : device.FailureText()));
   return ExitOk;
 }
 

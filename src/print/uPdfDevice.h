@@ -33,6 +33,9 @@ public:
   void SetShift(const QPointF &shift) { FShift = shift; }
   /// Why the file could not be made (when not Usable).
   QString ErrorString() const { return FFile.ErrorString(); }
+  /// Why the file could not be made or finished, in Ukrainian for the user
+  /// (TSafeFile::FailureText); empty when nothing failed.
+  QString FailureText() const { return FFile.FailureText(); }
 
 private:
   QString FPath;

@@ -3,7 +3,8 @@
 // ones only move the position, so the long empty tails that LibreOffice
 // writes cost nothing.
 
-#include "uSheetData.h"
+#include "uWorkbookReaders.h"
+#include "uXmlText.h"
 #include "uZipPackage.h"
 
 #include <charconv>
@@ -35,26 +36,6 @@ constexpr qint64 MaxExpandedSpaces = 32 * 1024 * 1024;
 /// Counts far beyond any sheet are clamped here, so sums cannot overflow.
 constexpr qint64 RepeatClamp = qint64(1) << 40;
 
-bool isSpace(char c)
-{
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-std::string_view trimmed(std::string_view v)
-{
-  while (!v.empty() && isSpace(v.front()))
-    v.remove_prefix(1);
-  while (!v.empty() && isSpace(v.back()))
-    v.remove_suffix(1);
-  return v;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return (x | 0x20) == (y | 0x20); });
-}
-
 bool isElement(TXmlScanner &xml, TNs ns, std::string_view name)
 {
   return TXmlScanner::nameIs(xml.localName(), name) && xml.namespaceId() == ns;
@@ -63,27 +44,14 @@ bool isElement(TXmlScanner &xml, TNs ns, std::string_view name)
 /// A repeat or space count: 1 when missing or invalid, huge values clamped.
 qint64 parseCount(std::string_view text)
 {
-  text = trimmed(text);
-  if (text.empty())
-    return 1;
   qint64 count = 0;
-  for (const char ch : text) {
-    if (ch < '0' || ch > '9')
-      return 1;
-    count = qMin(count * 10 + (ch - '0'), RepeatClamp);
-  }
-  return count > 0 ? count : 1;
+  return ParseDigits(TrimmedXml(text), RepeatClamp, count) && count > 0 ? count : 1;
 }
 
 bool isSpreadsheetType(std::string_view type)
 {
-  type = trimmed(type);
+  type = TrimmedXml(type);
   return type == SpreadsheetType || type == SpreadsheetTemplateType;
-}
-
-QString fromUtf8(std::string_view text)
-{
-  return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 /// What a cell element says about its value, copied out of the tag.
@@ -310,22 +278,17 @@ bool TOdsReader::readCell(TXmlScanner &xml, QString &text)
   if (cell.isError) {
     // A formula error: the value attributes hold a placeholder, the
     // paragraph the error text (#DIV/0!).
-    text = fromUtf8(shown);
+    text = Utf8Text(shown);
   } else if (cell.type == TCellValue::Number) {
     if (!FNumbers.text(cell.value, text))
-      text = fromUtf8(shown);
+      text = Utf8Text(shown);
   } else if (cell.type == TCellValue::Boolean) {
-    const std::string_view v = trimmed(cell.value);
-    if (equalsNoCase(v, "true") || v == "1")
-      text = CellBoolText(true);
-    else if (equalsNoCase(v, "false") || v == "0")
-      text = CellBoolText(false);
-    else
-      text = fromUtf8(shown);
+    if (!CellBoolText(cell.value, text))
+      text = Utf8Text(shown);
   } else if (cell.type == TCellValue::String) {
-    text = fromUtf8(haveParagraph || !cell.haveStringValue ? std::string_view(shown) : std::string_view(cell.value));
+    text = Utf8Text(haveParagraph || !cell.haveStringValue ? std::string_view(shown) : std::string_view(cell.value));
   } else {
-    text = fromUtf8(shown); // date, time and cells without a value type: as displayed
+    text = Utf8Text(shown); // date, time and cells without a value type: as displayed
   }
   return true;
 }
@@ -489,14 +452,7 @@ bool TOdsReader::read(const QByteArray &bytes)
 
 bool ReadOdsWorkbookBytes(const QByteArray &bytes, TSheetData &sheet, TWorkbookError &error)
 {
-  sheet.clear();
-  error = TWorkbookError::None;
+  StartWorkbookRead(sheet, error);
   TOdsReader reader(sheet, error);
-  const bool ok = reader.read(bytes);
-  if (!ok) {
-    sheet.clear();
-    if (error == TWorkbookError::None)
-      error = TWorkbookError::Corrupt;
-  }
-  return ok;
+  return EndWorkbookRead(reader.read(bytes), sheet, error);
 }

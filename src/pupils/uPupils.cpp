@@ -1,39 +1,32 @@
 #include "uPupils.h"
 
-#include "MyExcelUtils.h"
+#include "uWorkbookCells.h"
 
-namespace {
-
-QString CellText(int column, int row)
-{
-  return GetCellText(column, row);
-}
-
-} // namespace
-
-bool ReadHeaderList(TArrayOfString &List, int &Column, const std::function<void()> &processMessages)
+bool ReadHeaderList(const TWorkbookCells &cells, TArrayOfString &List, int &Column,
+                    const std::function<void()> &processMessages)
 {
   // A row without its ending "*" would run on to the sheet's edge: the last
   // column that holds anything ends the list instead.
-  const int lastColumn = GetLastColumn();
-  QString text = CellText(Column, 2);
+  const int lastColumn = cells.LastColumn();
+  QString text = cells.Text(Column, 2);
   while (text != QLatin1String("*")) {
     if (Column > lastColumn)
       return false;
     List.append(text);
     ++Column;
-    text = CellText(Column, 2);
+    text = cells.Text(Column, 2);
     if (processMessages)
       processMessages();
   }
   return true;
 }
 
-TClassImportProblem ReadOpenClassWorkbook(TClassWorkbook &book, const std::function<void()> &processMessages,
+TClassImportProblem ReadOpenClassWorkbook(const TWorkbookCells &cells, TClassWorkbook &book,
+                                          const std::function<void()> &processMessages,
                                           const std::function<void(const TPupil &)> &pupilRead)
 {
   book = TClassWorkbook();
-  book.GradeText = CellText(2, 1);
+  book.GradeText = cells.Text(2, 1);
   bool isNumber = false;
   const int grade = book.GradeText.toInt(&isNumber);
   if (!isNumber)
@@ -44,28 +37,28 @@ TClassImportProblem ReadOpenClassWorkbook(TClassWorkbook &book, const std::funct
     return TClassImportProblem::BadGrade;
 
   int column = 6;
-  book.SubjectMarkerMissing = !ReadHeaderList(book.SubjectNames, column, processMessages);
+  book.SubjectMarkerMissing = !ReadHeaderList(cells, book.SubjectNames, column, processMessages);
   const int dpaStart = column + 1;
   column = dpaStart;
-  book.DpaMarkerMissing = !ReadHeaderList(book.DpaSubjectNames, column, processMessages);
+  book.DpaMarkerMissing = !ReadHeaderList(cells, book.DpaSubjectNames, column, processMessages);
 
   const int subjectCount = book.SubjectNames.size();
   const int dpaCount = book.DpaSubjectNames.size();
   book.DpaColumn = dpaStart;
   book.AvgColumn = dpaStart + dpaCount + 1;
   for (int row = 3;; ++row) {
-    const QString name = CellText(2, row);
+    const QString name = cells.Text(2, row);
     if (name.isEmpty())
       break;
     TPupil pupil;
     pupil.Row = row;
     pupil.FIO = name;
-    pupil.Gender = CellText(3, row).left(1);
-    pupil.Seria = CellText(4, row);
-    pupil.Number = CellText(5, row);
+    pupil.Gender = cells.Text(3, row).left(1);
+    pupil.Seria = cells.Text(4, row);
+    pupil.Number = cells.Text(5, row);
     pupil.Marks.reserve(subjectCount);
     for (int i = 0; i < subjectCount; ++i) {
-      const QString mark = CellText(6 + i, row);
+      const QString mark = cells.Text(6 + i, row);
       if (!mark.isEmpty())
         ++pupil.MarkCount;
       pupil.Marks.append(mark);
@@ -74,9 +67,9 @@ TClassImportProblem ReadOpenClassWorkbook(TClassWorkbook &book, const std::funct
       book.Overflow = true;
     pupil.DpaMarks.reserve(dpaCount);
     for (int i = 0; i < dpaCount; ++i)
-      pupil.DpaMarks.append(CellText(dpaStart + i, row));
-    pupil.AvgMark = CellText(dpaStart + dpaCount + 1, row);
-    pupil.AvgPoints = CellText(dpaStart + dpaCount + 2, row);
+      pupil.DpaMarks.append(cells.Text(dpaStart + i, row));
+    pupil.AvgMark = cells.Text(dpaStart + dpaCount + 1, row);
+    pupil.AvgPoints = cells.Text(dpaStart + dpaCount + 2, row);
     book.Pupils.append(pupil);
     if (pupilRead)
       pupilRead(book.Pupils.last());
@@ -86,14 +79,12 @@ TClassImportProblem ReadOpenClassWorkbook(TClassWorkbook &book, const std::funct
   return TClassImportProblem::None;
 }
 
-TClassImportProblem ReadClassWorkbook(const QString &fileName, TClassWorkbook &book)
+TClassImportResult ReadClassWorkbook(const QString &fileName, TClassWorkbook &book)
 {
-  StartExcel();
-  TClassImportProblem problem = TClassImportProblem::CannotOpen;
-  if (OpenWorkbook(fileName))
-    problem = ReadOpenClassWorkbook(book);
-  QuitExcel();
-  return problem;
+  TWorkbookCells cells;
+  if (!cells.Open(fileName))
+    return {TClassImportProblem::CannotOpen, cells.Error()};
+  return {ReadOpenClassWorkbook(cells, book), TWorkbookError::None};
 }
 
 QString CellAddress(int column, int row)

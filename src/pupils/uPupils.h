@@ -1,10 +1,14 @@
 #pragma once
 
+#include "uWorkbookError.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+
+class TWorkbookCells;
 
 /// The system's general growable string array.
 using TArrayOfString = QStringList;
@@ -33,7 +37,7 @@ constexpr int SpreadNormalRows = 24;
 /// Why a class workbook was refused.
 enum class TClassImportProblem {
   None,
-  CannotOpen, ///< the file could not be opened as a workbook (see MyExcelUtils' error)
+  CannotOpen, ///< the file could not be opened as a workbook (TClassImportResult says why)
   BadGrade,   ///< B1 holds a whole number other than 9 and 11
 };
 
@@ -65,20 +69,32 @@ struct TClassWorkbook
 /// "AB"; row as it is ("H7").
 QString CellAddress(int column, int row);
 
-/// Reads row 2 from Column rightwards into List until a cell holding exactly
-/// "*"; on return Column is that cell's column. When the row has no "*" the
-/// sheet's last used column ends the list (Column is then one past it) and
-/// the result is false.
-bool ReadHeaderList(TArrayOfString &List, int &Column, const std::function<void()> &processMessages = {});
+/// What an import of a class workbook came to.
+struct TClassImportResult
+{
+  TClassImportProblem Problem = TClassImportProblem::None;
+  /// Why the workbook could not be read, with CannotOpen; None otherwise.
+  TWorkbookError OpenError = TWorkbookError::None;
 
-/// Reads the class workbook that MyExcelUtils has open (OpenWorkbook).
+  bool Imported() const { return Problem == TClassImportProblem::None; }
+};
+
+/// Reads row 2 of the sheet from Column rightwards into List until a cell
+/// holding exactly "*"; on return Column is that cell's column. When the row
+/// has no "*" the sheet's last used column ends the list (Column is then one
+/// past it) and the result is false.
+bool ReadHeaderList(const TWorkbookCells &cells, TArrayOfString &List, int &Column,
+                    const std::function<void()> &processMessages = {});
+
+/// Reads the class workbook whose cells are open.
 /// The grade is checked before anything else is read: a whole number other
 /// than 9 and 11 in B1 gives BadGrade and an otherwise empty result.
 /// `processMessages` runs after each header cell and each pupil row;
 /// `pupilRead` after each pupil is appended.
-TClassImportProblem ReadOpenClassWorkbook(TClassWorkbook &book, const std::function<void()> &processMessages = {},
+TClassImportProblem ReadOpenClassWorkbook(const TWorkbookCells &cells, TClassWorkbook &book,
+                                          const std::function<void()> &processMessages = {},
                                           const std::function<void(const TPupil &)> &pupilRead = {});
 
-/// Opens the file through MyExcelUtils and reads it; the spreadsheet access is
-/// always released again.
-TClassImportProblem ReadClassWorkbook(const QString &fileName, TClassWorkbook &book);
+/// Opens the workbook file and reads the class from it; with CannotOpen the
+/// result says why the file could not be read.
+TClassImportResult ReadClassWorkbook(const QString &fileName, TClassWorkbook &book);

@@ -1,7 +1,7 @@
 #include "uSheetData.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "uXmlText.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -269,12 +269,7 @@ QString CellNumberText(double value)
 
 bool TCellNumbers::text(std::string_view value, QString &text)
 {
-  while (!value.empty() &&
-         (value.front() == ' ' || value.front() == '\t' || value.front() == '\n' || value.front() == '\r'))
-    value.remove_prefix(1);
-  while (!value.empty() &&
-         (value.back() == ' ' || value.back() == '\t' || value.back() == '\n' || value.back() == '\r'))
-    value.remove_suffix(1);
+  value = TrimmedXml(value);
   if (value.empty())
     return false;
   if (value.size() <= 3) {
@@ -315,127 +310,14 @@ QString CellBoolText(bool value)
   return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-namespace {
-
-/// Opens a workbook file for reading: NotFound for no regular file there,
-/// NoAccess when it cannot be read.
-bool OpenWorkbookFile(const QString &fileName, QFile &file, TWorkbookError &error)
+bool CellBoolText(std::string_view value, QString &text)
 {
-  error = TWorkbookError::None;
-  const QFileInfo info(fileName);
-  if (!info.exists() || !info.isFile()) {
-    error = TWorkbookError::NotFound;
+  value = TrimmedXml(value);
+  if (value == "1" || EqualsNoCase(value, "true"))
+    text = CellBoolText(true);
+  else if (value == "0" || EqualsNoCase(value, "false"))
+    text = CellBoolText(false);
+  else
     return false;
-  }
-  file.setFileName(fileName);
-  if (!file.open(QIODevice::ReadOnly)) {
-    error = TWorkbookError::NoAccess;
-    return false;
-  }
   return true;
-}
-
-} // namespace
-
-bool ReadFileHead(const QString &fileName, int count, QByteArray &head, TWorkbookError &error)
-{
-  QFile file;
-  if (!OpenWorkbookFile(fileName, file, error))
-    return false;
-  head = file.read(count);
-  return true;
-}
-
-bool ReadWholeFile(const QString &fileName, QByteArray &data, TWorkbookError &error, qint64 maxBytes)
-{
-  data.clear();
-  QFile file;
-  if (!OpenWorkbookFile(fileName, file, error))
-    return false;
-  if (file.size() > maxBytes) {
-    error = TWorkbookError::TooLarge;
-    return false;
-  }
-  data = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    data.clear();
-    error = TWorkbookError::NoAccess;
-    return false;
-  }
-  return true;
-}
-
-namespace {
-bool IsOle2Head(const QByteArray &head)
-{
-  return head.startsWith(QByteArrayView("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
-}
-
-bool IsZipHead(const QByteArray &head)
-{
-  return head.startsWith("PK\x03\x04");
-}
-} // namespace
-
-bool IsWorkbookHead(const QByteArray &head)
-{
-  return IsOle2Head(head) || IsZipHead(head);
-}
-
-namespace {
-/// The whole file through Qt, which opens any path the user can pick; the
-/// container libraries read it from memory.
-bool ReadFileWith(bool (*reader)(const QByteArray &, TSheetData &, TWorkbookError &), const QString &fileName,
-                  TSheetData &sheet, TWorkbookError &error)
-{
-  sheet.clear();
-  QByteArray bytes;
-  if (!ReadWholeFile(fileName, bytes, error))
-    return false;
-  return reader(bytes, sheet, error);
-}
-} // namespace
-
-bool ReadXlsWorkbook(const QString &fileName, TSheetData &sheet, TWorkbookError &error)
-{
-  return ReadFileWith(ReadXlsWorkbookBytes, fileName, sheet, error);
-}
-
-bool ReadXlsxWorkbook(const QString &fileName, TSheetData &sheet, TWorkbookError &error)
-{
-  return ReadFileWith(ReadXlsxWorkbookBytes, fileName, sheet, error);
-}
-
-bool ReadOdsWorkbook(const QString &fileName, TSheetData &sheet, TWorkbookError &error)
-{
-  return ReadFileWith(ReadOdsWorkbookBytes, fileName, sheet, error);
-}
-
-bool ReadWorkbookFile(const QString &fileName, TSheetData &sheet, TWorkbookError &error)
-{
-  sheet.clear();
-  QByteArray head;
-  if (!ReadFileHead(fileName, 8, head, error))
-    return false;
-  if (!IsWorkbookHead(head)) {
-    error = TWorkbookError::NotSpreadsheet;
-    return false;
-  }
-  // The file is read once, whichever reader takes it.
-  QByteArray bytes;
-  if (!ReadWholeFile(fileName, bytes, error))
-    return false;
-  bool ok = false;
-  if (IsOle2Head(head)) {
-    ok = ReadXlsWorkbookBytes(bytes, sheet, error);
-  } else {
-    // Both OOXML and OpenDocument are zip packages; the OpenDocument reader
-    // recognises its own "mimetype" entry and answers NotSpreadsheet otherwise.
-    ok = ReadOdsWorkbookBytes(bytes, sheet, error);
-    if (!ok && error == TWorkbookError::NotSpreadsheet)
-      ok = ReadXlsxWorkbookBytes(bytes, sheet, error);
-  }
-  if (!ok)
-    sheet.clear();
-  return ok;
 }

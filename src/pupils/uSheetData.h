@@ -1,24 +1,11 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-/// Why a workbook file could not be read.
-enum class TWorkbookError {
-  None,
-  NotFound,       ///< the file does not exist
-  NoAccess,       ///< the file exists but cannot be opened for reading
-  NotSpreadsheet, ///< the file is not a workbook of a supported kind
-  Corrupt,        ///< the container or the sheet data is damaged
-  Encrypted,      ///< the workbook is protected by a password
-  Unsupported,    ///< a workbook of an older or unknown version (e.g. Excel 95)
-  TooLarge,       ///< the sheet exceeds the caps on size, rows, columns or cells
-};
 
 /// Limits that keep a hostile or broken file from exhausting memory.
 namespace SheetLimits {
@@ -127,34 +114,7 @@ private:
 
 /// The texts that a cached boolean formula result or boolean cell gives.
 QString CellBoolText(bool value);
-
-/// Reads the active sheet of an Excel 97-2003 workbook (.xls/.xlt, BIFF8 in OLE2).
-bool ReadXlsWorkbook(const QString &fileName, TSheetData &sheet, TWorkbookError &error);
-/// Reads the active sheet of an Office Open XML workbook (.xlsx/.xlsm/.xltx).
-bool ReadXlsxWorkbook(const QString &fileName, TSheetData &sheet, TWorkbookError &error);
-/// Reads the active sheet of an OpenDocument spreadsheet (.ods/.ots).
-bool ReadOdsWorkbook(const QString &fileName, TSheetData &sheet, TWorkbookError &error);
-/// The same readers over a whole file already in memory (at most
-/// SheetLimits::MaxFileBytes). On failure the sheet is left empty.
-bool ReadXlsWorkbookBytes(const QByteArray &bytes, TSheetData &sheet, TWorkbookError &error);
-bool ReadXlsxWorkbookBytes(const QByteArray &bytes, TSheetData &sheet, TWorkbookError &error);
-bool ReadOdsWorkbookBytes(const QByteArray &bytes, TSheetData &sheet, TWorkbookError &error);
-
-/// Whether a file's first bytes (at least 8) are those of a container the
-/// workbook readers take: an OLE2 compound file (.xls) or a zip package
-/// (.xlsx, .ods). The import decides by this, not by the file's name.
-bool IsWorkbookHead(const QByteArray &head);
-
-/// The first `count` bytes of a file that exists and can be read; NotFound
-/// or NoAccess otherwise.
-bool ReadFileHead(const QString &fileName, int count, QByteArray &head, TWorkbookError &error);
-
-/// The whole of a workbook file, read through Qt so that every path Qt can
-/// open (Cyrillic folders on Windows included) reaches the container
-/// libraries as bytes. NotFound, NoAccess, or TooLarge past maxBytes.
-bool ReadWholeFile(const QString &fileName, QByteArray &data, TWorkbookError &error,
-                   qint64 maxBytes = SheetLimits::MaxFileBytes);
-
-/// Reads any supported workbook, choosing the reader by the file's content
-/// (not its extension). On failure the sheet is left empty.
-bool ReadWorkbookFile(const QString &fileName, TSheetData &sheet, TWorkbookError &error);
+/// The text of a boolean written in a workbook's XML ("1" or "true", "0" or
+/// "false", letters in any case, white space around); false, with text left
+/// alone, for anything else.
+bool CellBoolText(std::string_view value, QString &text);

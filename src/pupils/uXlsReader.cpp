@@ -6,7 +6,7 @@
 // damaged or hostile file ends in TWorkbookError::Corrupt, never in a read
 // past the buffer.
 
-#include "uSheetData.h"
+#include "uWorkbookReaders.h"
 
 #include "uCompoundFile.h"
 
@@ -569,19 +569,11 @@ bool readWorkbookStream(const QByteArray &bytes, QByteArray &stream, TWorkbookEr
 
 bool ReadXlsWorkbookBytes(const QByteArray &bytes, TSheetData &sheet, TWorkbookError &error)
 {
-  sheet.clear();
+  StartWorkbookRead(sheet, error);
   sheet.setBounds(SheetLimits::XlsMaxRows, SheetLimits::XlsMaxColumns);
-  error = TWorkbookError::None;
-
   QByteArray stream;
   if (!readWorkbookStream(bytes, stream, error))
-    return false;
-
+    return EndWorkbookRead(false, sheet, error);
   TBiffReader reader(stream, sheet);
-  if (!reader.read(error)) {
-    sheet.clear();
-    return false;
-  }
-  error = TWorkbookError::None;
-  return true;
+  return EndWorkbookRead(reader.read(error), sheet, error);
 }

@@ -2,7 +2,8 @@
 // active worksheet are read. Elements are matched on their local names, so
 // the transitional and the strict namespaces both work.
 
-#include "uSheetData.h"
+#include "uWorkbookReaders.h"
+#include "uXmlText.h"
 #include "uZipPackage.h"
 
 #include <QList>
@@ -114,26 +115,6 @@ void decodeEscapes(std::string &text)
   text.swap(out);
 }
 
-QString fromUtf8(std::string_view text)
-{
-  return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-std::string_view trimmed(std::string_view v)
-{
-  while (!v.empty() && (v.front() == ' ' || v.front() == '\t' || v.front() == '\n' || v.front() == '\r'))
-    v.remove_prefix(1);
-  while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\n' || v.back() == '\r'))
-    v.remove_suffix(1);
-  return v;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return (x | 0x20) == (y | 0x20); });
-}
-
 /// Reads the text of a string item (<si> or <is>) as UTF-8: the plain <t>
 /// and the <t> of every rich-text run, without phonetic runs. The reader
 /// stands on the item's start element and is left on its end element.
@@ -188,33 +169,16 @@ bool parseCellReference(std::string_view ref, qint64 &row, qint64 &column)
   }
   if (i < n && ref[i] == '$')
     ++i;
-  const size_t digits = i;
-  for (; i < n; ++i) {
-    const char c = ref[i];
-    if (c < '0' || c > '9')
-      return false;
-    row = row * 10 + (c - '0');
-    if (row > SheetLimits::XlsxMaxRows)
-      row = SheetLimits::XlsxMaxRows + 1;
-  }
-  return column > 0 || i > digits;
+  if (i == n)
+    return column > 0;
+  return ParseDigits(ref.substr(i), SheetLimits::XlsxMaxRows + 1, row); // past the edge, it stays out of bounds
 }
 
 /// A whole number attribute such as a row's "r"; 0 when missing or invalid.
 qint64 parseRowNumber(std::string_view text)
 {
   qint64 row = 0;
-  text = trimmed(text);
-  if (text.empty())
-    return 0;
-  for (const char ch : text) {
-    if (ch < '0' || ch > '9')
-      return 0;
-    row = row * 10 + (ch - '0');
-    if (row > SheetLimits::XlsxMaxRows)
-      row = SheetLimits::XlsxMaxRows + 1;
-  }
-  return row;
+  return ParseDigits(TrimmedXml(text), SheetLimits::XlsxMaxRows + 1, row) ? row : 0;
 }
 
 class TXlsxReader
@@ -294,10 +258,10 @@ bool TXlsxReader::readRelationships(const QString &sourcePart, QList<TRelationsh
     while (NextChildElement(xml, 1)) {
       if (TXmlScanner::nameIs(xml.localName(), "Relationship")) {
         TRelationship rel;
-        rel.id = fromUtf8(xml.attribute("Id"));
-        rel.type = fromUtf8(xml.attribute("Type"));
-        if (!equalsNoCase(xml.attribute("TargetMode"), "External"))
-          rel.target = resolveTarget(folder, fromUtf8(xml.attribute("Target")));
+        rel.id = Utf8Text(xml.attribute("Id"));
+        rel.type = Utf8Text(xml.attribute("Type"));
+        if (!EqualsNoCase(xml.attribute("TargetMode"), "External"))
+          rel.target = resolveTarget(folder, Utf8Text(xml.attribute("Target")));
         rels.append(rel);
       }
       if (!xml.skipElement())
@@ -320,11 +284,11 @@ bool TXlsxReader::readContentTypes(bool &found)
   TXmlScanner &xml = part.xml();
   if (rootElement(xml)) {
     while (NextChildElement(xml, 1)) {
-      const QString type = fromUtf8(xml.attribute("ContentType"));
+      const QString type = Utf8Text(xml.attribute("ContentType"));
       if (TXmlScanner::nameIs(xml.localName(), "Default")) {
-        FDefaultTypes.insert(fromUtf8(xml.attribute("Extension")).toCaseFolded(), type);
+        FDefaultTypes.insert(Utf8Text(xml.attribute("Extension")).toCaseFolded(), type);
       } else if (TXmlScanner::nameIs(xml.localName(), "Override")) {
-        const QString partName = resolveTarget(QString(), fromUtf8(xml.attribute("PartName")));
+        const QString partName = resolveTarget(QString(), Utf8Text(xml.attribute("PartName")));
         FOverrideTypes.insert(partName.toCaseFolded(), type);
       }
       if (!xml.skipElement())
@@ -402,7 +366,7 @@ bool TXlsxReader::readWorkbook(const QString &workbookPart, QStringList &sheetRe
         if (TXmlScanner::nameIs(xml.localName(), "workbookView") && !haveView) {
           haveView = true;
           qint64 tab = 0;
-          const std::string_view text = trimmed(xml.attribute("activeTab"));
+          const std::string_view text = TrimmedXml(xml.attribute("activeTab"));
           const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), tab);
           activeTab = ec == std::errc() && end == text.data() + text.size() && tab >= 0 ? tab : 0;
         }
@@ -419,7 +383,7 @@ bool TXlsxReader::readWorkbook(const QString &workbookPart, QStringList &sheetRe
               continue;
             if (xml.attributeNamespaceId(i) == TXmlScanner::UnboundPrefix)
               return fail(TWorkbookError::Corrupt);
-            relId = fromUtf8(xml.attributeValue(i));
+            relId = Utf8Text(xml.attributeValue(i));
             break;
           }
           sheetRelIds.append(relId);
@@ -448,7 +412,7 @@ bool TXlsxReader::readSharedStrings(const QString &partName)
       if (TXmlScanner::nameIs(xml.localName(), "si")) {
         if (!readStringItem(xml, text))
           break;
-        FSharedStrings.append(fromUtf8(text));
+        FSharedStrings.append(Utf8Text(text));
       } else if (!xml.skipElement()) {
         break;
       }
@@ -464,7 +428,7 @@ bool TXlsxReader::readCell(TXmlScanner &xml, qint64 row, qint64 &column)
   const std::string_view ref = xml.attribute("r");
   qint64 refRow = 0;
   qint64 refColumn = 0;
-  if (!ref.empty() && parseCellReference(trimmed(ref), refRow, refColumn)) {
+  if (!ref.empty() && parseCellReference(TrimmedXml(ref), refRow, refColumn)) {
     if (refRow > 0)
       row = refRow;
     column = refColumn > 0 ? refColumn : column + 1;
@@ -474,7 +438,7 @@ bool TXlsxReader::readCell(TXmlScanner &xml, qint64 row, qint64 &column)
   }
   // The type is copied: the attribute's view ends with the next token.
   char typeBuffer[16];
-  const std::string_view typeAttr = trimmed(xml.attribute("t"));
+  const std::string_view typeAttr = TrimmedXml(xml.attribute("t"));
   const size_t typeLength = std::min(typeAttr.size(), sizeof typeBuffer);
   std::copy_n(typeAttr.data(), typeLength, typeBuffer);
   const std::string_view type(typeBuffer, typeAttr.size() <= sizeof typeBuffer ? typeLength : 0);
@@ -504,7 +468,7 @@ bool TXlsxReader::readCell(TXmlScanner &xml, qint64 row, qint64 &column)
   if (type == "s") {
     if (!haveValue)
       return true;
-    const std::string_view v = trimmed(FValue);
+    const std::string_view v = TrimmedXml(FValue);
     qint64 index = -1;
     const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), index);
     if (ec != std::errc() || end != v.data() + v.size() || index < 0 || index >= FSharedStrings.size())
@@ -512,26 +476,21 @@ bool TXlsxReader::readCell(TXmlScanner &xml, qint64 row, qint64 &column)
     text = FSharedStrings.at(index);
   } else if (type == "inlineStr") {
     if (haveInline) {
-      text = fromUtf8(FInline);
+      text = Utf8Text(FInline);
     } else {
       decodeEscapes(FValue);
-      text = fromUtf8(FValue);
+      text = Utf8Text(FValue);
     }
   } else if (type == "str") {
     decodeEscapes(FValue);
-    text = fromUtf8(FValue);
+    text = Utf8Text(FValue);
   } else if (type == "b") {
-    const std::string_view v = trimmed(FValue);
-    if (v == "1" || equalsNoCase(v, "true"))
-      text = CellBoolText(true);
-    else if (v == "0" || equalsNoCase(v, "false"))
-      text = CellBoolText(false);
-    else
-      text = fromUtf8(v);
+    if (!CellBoolText(FValue, text))
+      text = Utf8Text(TrimmedXml(FValue));
   } else if (type == "e" || type == "d") {
-    text = fromUtf8(trimmed(FValue));
+    text = Utf8Text(TrimmedXml(FValue));
   } else if (!FNumbers.text(FValue, text)) {
-    text = fromUtf8(trimmed(FValue));
+    text = Utf8Text(TrimmedXml(FValue));
   }
   if (text.isEmpty() || row < 1 || column < 1 || row > FSheet.maxRows() || column > FSheet.maxColumns())
     return true;
@@ -661,14 +620,7 @@ bool TXlsxReader::read(const QByteArray &bytes)
 
 bool ReadXlsxWorkbookBytes(const QByteArray &bytes, TSheetData &sheet, TWorkbookError &error)
 {
-  sheet.clear();
-  error = TWorkbookError::None;
+  StartWorkbookRead(sheet, error);
   TXlsxReader reader(sheet, error);
-  const bool ok = reader.read(bytes);
-  if (!ok) {
-    sheet.clear();
-    if (error == TWorkbookError::None)
-      error = TWorkbookError::Corrupt;
-  }
-  return ok;
+  return EndWorkbookRead(reader.read(bytes), sheet, error);
 }

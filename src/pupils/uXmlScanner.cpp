@@ -1,8 +1,5 @@
 #include "uXmlScanner.h"
 
-#include "store/uCp1251.h"
-
-#include <QStringDecoder>
 #include <QtEndian>
 
 #include <algorithm>
@@ -85,12 +82,6 @@ void appendUtf8(std::string &out, char32_t code)
   }
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return (x | 0x20) == (y | 0x20); });
-}
-
 } // namespace
 
 TXmlScanner::TXmlScanner(TSource source) : FSource(std::move(source)), FBuffer(2 * ChunkBytes)
@@ -108,23 +99,16 @@ TXmlScanner::TToken TXmlScanner::fail(bool source)
   return FToken;
 }
 
-QByteArray TXmlScanner::convert(QByteArrayView raw)
-{
-  if (FWindows1251)
-    return DecodeWindows1251(raw.toByteArray()).toUtf8();
-  return QString(FDecoder->decode(raw)).toUtf8();
-}
-
 qint64 TXmlScanner::readSource(char *buffer, qint64 max)
 {
-  if (!FDecoder && !FWindows1251)
+  if (!FCharset.Converts())
     return FSource(buffer, max);
   while (FPending.isEmpty()) {
     char raw[ChunkBytes];
     const qint64 n = FSource(raw, qint64(sizeof raw));
     if (n <= 0)
       return n;
-    FPending = convert(QByteArrayView(raw, n));
+    FPending = FCharset.ToUtf8(QByteArrayView(raw, n));
   }
   const qint64 n = std::min<qint64>(max, FPending.size());
   std::memcpy(buffer, FPending.constData(), size_t(n));
@@ -207,42 +191,20 @@ bool TXmlScanner::setUpEncoding()
     FPos += 3;
     return true;
   }
-  QStringConverter::Encoding utf16 = QStringConverter::Utf8;
-  if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == '<' && b[1] == 0)))
-    utf16 = QStringConverter::Utf16LE;
-  else if (n >= 2 && ((b[0] == 0xFE && b[1] == 0xFF) || (b[0] == 0 && b[1] == '<')))
-    utf16 = QStringConverter::Utf16BE;
-  if (utf16 != QStringConverter::Utf8) {
-    FDecoder = std::make_unique<QStringDecoder>(utf16);
-  } else if (n >= 5 && std::memcmp(b, "<?xml", 5) == 0) {
+  if (!FCharset.TakeUtf16(b, n) && n >= 5 && std::memcmp(b, "<?xml", 5) == 0) {
     const size_t close = find("?>", 0);
     if (close == std::string_view::npos)
       return false;
-    const std::string_view decl(FBuffer.data() + FPos, close);
-    const size_t at = decl.find("encoding");
-    if (at == std::string_view::npos)
-      return true;
-    const size_t quote = decl.find_first_of("\"'", at);
-    const size_t end = quote == std::string_view::npos ? quote : decl.find(decl[quote], quote + 1);
-    if (end == std::string_view::npos)
+    if (!FCharset.TakeDeclared(std::string_view(FBuffer.data() + FPos, close)))
       return false;
-    const std::string_view name = decl.substr(quote + 1, end - quote - 1);
-    if (equalsNoCase(name, "UTF-8") || equalsNoCase(name, "UTF8"))
-      return true;
-    FWindows1251 = equalsNoCase(name, "windows-1251") || equalsNoCase(name, "cp1251");
-    if (!FWindows1251) {
-      FDecoder = std::make_unique<QStringDecoder>(QByteArray(name.data(), qsizetype(name.size())).constData());
-      if (!FDecoder->isValid())
-        return false;
-    }
-  } else {
-    return true;
   }
+  if (!FCharset.Converts())
+    return true;
   // What is already in the buffer was read before the encoding was known.
-  FPending = convert(QByteArrayView(FBuffer.data() + FPos, qsizetype(FEnd - FPos)));
+  FPending = FCharset.ToUtf8(QByteArrayView(FBuffer.data() + FPos, qsizetype(FEnd - FPos)));
   FPos = FEnd = 0;
   FEof = false; // the converted bytes are still to be handed out
-  if (FDecoder && FDecoder->hasError())
+  if (FCharset.Failed())
     return false;
   if (FPending.startsWith("\xEF\xBB\xBF"))
     FPending.remove(0, 3);

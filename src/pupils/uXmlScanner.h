@@ -1,15 +1,14 @@
 #pragma once
 
+#include "uXmlCharset.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-class QStringDecoder;
 
 /**
  * A streaming pull reader of XML for the workbook parts.
@@ -138,13 +137,9 @@ private:
   bool skipMarkup(); // comments, processing instructions, DOCTYPE, CDATA
   bool decode(std::string_view raw, std::string &out, bool attribute);
   int resolve(std::string_view prefix);
-  QByteArray convert(QByteArrayView raw);
 
   TSource FSource;
-  std::unique_ptr<QStringDecoder> FDecoder;
-  // Windows-1251 is read by the program's own table: Qt knows it only through
-  // ICU, which the Windows build has not.
-  bool FWindows1251 = false;
+  TXmlCharset FCharset;
   QByteArray FPending; // converted bytes not yet in the buffer
   std::vector<char> FBuffer;
   size_t FPos = 0;

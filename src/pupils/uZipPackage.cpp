@@ -1,6 +1,6 @@
 #include "uZipPackage.h"
 
-#include <QFile>
+#include "uWorkbookBytes.h"
 
 #include <zip.h>
 

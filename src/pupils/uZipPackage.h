@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uSheetData.h"
+#include "uWorkbookError.h"
 #include "uXmlScanner.h"
 
 #include <QByteArray>

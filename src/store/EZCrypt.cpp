@@ -1,10 +1,10 @@
 #include "EZCrypt.h"
 
 #include "uAppError.h"
+#include "uFileBytes.h"
 #include "uSafeFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <limits>
@@ -48,13 +48,10 @@ bool DecryptBuffer(const char *source, int sourceLength, char *dest, const TCryp
 
 bool CryptFile(const QString &source, const QString &dest, const TCryptKey &key, bool encrypt)
 {
-  QFile input(source);
-  if (!input.open(QIODevice::ReadOnly))
-    throw EAppError(QStringLiteral("Cannot open file \"%1\". %2").arg(NativePath(source), input.errorString()));
-  const QByteArray plain = input.readAll();
-  if (input.error() != QFileDevice::NoError)
-    throw EAppError(QStringLiteral("Cannot open file \"%1\". %2").arg(NativePath(source), input.errorString()));
-  input.close();
+  const TFileBytes input = ReadFileBytes(source);
+  if (!input.Read())
+    throw EAppError(QStringLiteral("Cannot open file \"%1\". %2").arg(NativePath(source), input.SystemText));
+  const QByteArray &plain = input.Bytes;
   if (plain.size() > std::numeric_limits<int>::max())
     return false;
 

@@ -1,5 +1,6 @@
 #include "uAppPaths.h"
 
+#include "uFileBytes.h"
 #include "uSafeFile.h"
 
 #include <QCoreApplication>
@@ -18,14 +19,8 @@ QString ExecutableFolder()
 /// Moves one file: a whole copy first, then the original goes.
 bool MoveFileWhole(const QString &source, const QString &target)
 {
-  QFile in(source);
-  if (!in.open(QIODevice::ReadOnly))
-    return false;
-  const QByteArray bytes = in.readAll();
-  if (in.error() != QFileDevice::NoError)
-    return false;
-  in.close();
-  if (!WriteWholeFile(target, bytes))
+  const TFileBytes in = ReadFileBytes(source);
+  if (!in.Read() || !WriteWholeFile(target, in.Bytes))
     return false;
   // Should the original refuse to go, the copy is what is read from now on.
   QFile::remove(source);

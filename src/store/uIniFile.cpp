@@ -2,10 +2,10 @@
 
 #include "uAppError.h"
 #include "uCp1251.h"
+#include "uFileBytes.h"
 #include "uSafeFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -123,10 +123,8 @@ QDate ShortTextToDate(const QString &text)
 
 TIniFile::TIniFile(const QString &fileName) : FFileName(fileName)
 {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    return;
-  SetBytes(file.readAll());
+  // A file that cannot be read reads as an empty one.
+  SetBytes(ReadFileBytes(fileName).Bytes);
 }
 
 TIniFile TIniFile::FromBytes(const QByteArray &bytes, const QString &fileName)

@@ -1,6 +1,7 @@
 #include "uPrintRecord.h"
 
 #include "uAppPaths.h"
+#include "uFileBytes.h"
 #include "uSafeFile.h"
 
 #include <QCryptographicHash>
@@ -43,16 +44,14 @@ QString PrintRecordFileName()
 TPrintRecord TPrintRecord::Load(const QString &fileName, QString *problem)
 {
   TPrintRecord record;
-  QFile file(fileName);
-  if (!file.exists())
+  if (!QFileInfo::exists(fileName))
     return record;
-  bool sound = file.open(QIODevice::ReadOnly);
+  const TFileBytes file = ReadFileBytes(fileName);
   QJsonParseError parse{};
-  const QJsonDocument document = sound ? QJsonDocument::fromJson(file.readAll(), &parse) : QJsonDocument();
-  file.close();
-  sound = sound && parse.error == QJsonParseError::NoError && document.isObject() &&
-          document.object().value(QStringLiteral("version")).toInt() == FormatVersion &&
-          document.object().value(QStringLiteral("classes")).isArray();
+  const QJsonDocument document = file.Read() ? QJsonDocument::fromJson(file.Bytes, &parse) : QJsonDocument();
+  const bool sound = file.Read() && parse.error == QJsonParseError::NoError && document.isObject() &&
+                     document.object().value(QStringLiteral("version")).toInt() == FormatVersion &&
+                     document.object().value(QStringLiteral("classes")).isArray();
   if (sound) {
     for (const QJsonValue &classValue : document.object().value(QStringLiteral("classes")).toArray()) {
       const QJsonObject c = classValue.toObject();

@@ -9,6 +9,26 @@ namespace {
 
 qint64 SpaceForTests = -1;
 
+/// What the file system says about a write of `path` that failed.
+TWriteFailure FailureAt(const QString &path)
+{
+  const QFileInfo target(path);
+  if (target.isDir())
+    return TWriteFailure::IsFolder;
+  const QFileInfo folder(target.absolutePath());
+  if (!folder.isDir())
+    return TWriteFailure::NoFolder;
+  if (!folder.isWritable() || (target.exists() && !target.isWritable()))
+    return TWriteFailure::NoPermission;
+  return TWriteFailure::Other;
+}
+
+/// A write or a flush that failed: Qt tells a full disk by a resource error.
+TWriteFailure WriteFailure(const QFileDevice &file, const QString &path)
+{
+  return file.error() == QFileDevice::ResourceError ? TWriteFailure::DiskFull : FailureAt(path);
+}
+
 } // namespace
 
 void SetSafeFileSpaceForTests(qint64 bytes)
@@ -77,11 +97,13 @@ bool TSafeFile::Open()
   RemoveStaleSaveSiblings(FPath);
   FWritten = 0;
   FFailed = false;
+  FFailure = TWriteFailure::None;
   // Unbuffered: a write that does not fit fails there and then, instead of
   // in a final flush whose failure a commit may not report.
   if (!FFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     FFailed = true;
     FError = FFile.errorString();
+    FFailure = FailureAt(FPath);
     return false;
   }
   return true;
@@ -99,8 +121,9 @@ bool TSafeFile::Write(const QByteArray &bytes)
     FWritten += written;
   if (written != bytes.size()) {
     FFailed = true;
-    FError =
-        written == allowed && allowed < bytes.size() ? QStringLiteral("No space left on device") : FFile.errorString();
+    const bool outOfTestSpace = written == allowed && allowed < bytes.size();
+    FError = outOfTestSpace ? QStringLiteral("No space left on device") : FFile.errorString();
+    FFailure = outOfTestSpace ? TWriteFailure::DiskFull : WriteFailure(FFile, FPath);
     Cancel();
     return false;
   }
@@ -115,12 +138,14 @@ bool TSafeFile::Commit()
   if (!FFile.flush() || FFile.size() != FWritten) {
     FFailed = true;
     FError = FFile.error() != QFileDevice::NoError ? FFile.errorString() : QStringLiteral("Short write");
+    FFailure = FFile.error() != QFileDevice::NoError ? WriteFailure(FFile, FPath) : TWriteFailure::Other;
     Cancel();
     return false;
   }
   if (!FFile.commit()) {
     FFailed = true;
     FError = ReplaceRefusedReason(FPath);
+    FFailure = FError.isEmpty() ? FailureAt(FPath) : TWriteFailure::HeldOpen;
     if (FError.isEmpty())
       FError = FFile.errorString();
     return false;
@@ -142,6 +167,28 @@ void TSafeFile::Cancel()
 QString TSafeFile::ErrorString() const
 {
   return FError;
+}
+
+QString TSafeFile::FailureText() const
+{
+  switch (FFailure) {
+  case TWriteFailure::None:
+    return QString();
+  case TWriteFailure::NoPermission:
+    return QStringLiteral("немає дозволу на запис");
+  case TWriteFailure::IsFolder:
+    return QStringLiteral("це тека, а не файл");
+  case TWriteFailure::NoFolder:
+    return QStringLiteral("теки «%1» немає").arg(QDir::toNativeSeparators(QFileInfo(FPath).absolutePath()));
+  case TWriteFailure::DiskFull:
+    return QStringLiteral("на диску не вистачає місця");
+  case TWriteFailure::HeldOpen:
+    // The reason of this system's own, in Ukrainian already.
+    return FError;
+  case TWriteFailure::Other:
+    break;
+  }
+  return QStringLiteral("причина невідома, система повідомляє: «%1»").arg(FError);
 }
 
 bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *error)

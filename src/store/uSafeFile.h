@@ -6,6 +6,17 @@
 
 #include <memory>
 
+/// Why a file could not be written, as far as the program can tell.
+enum class TWriteFailure {
+  None,
+  NoPermission, ///< the folder or the file may not be written
+  IsFolder,     ///< a folder stands where the file should
+  NoFolder,     ///< the folder the file should be in does not exist
+  DiskFull,     ///< the disk has no room for the file
+  HeldOpen,     ///< another program holds the file (Windows)
+  Other,        ///< none of these: only the system's words say why
+};
+
 /**
  * A file written whole or not at all. The bytes go to a temporary sibling
  * (the target's name and six random letters or digits), written unbuffered
@@ -40,8 +51,13 @@ public:
   QIODevice *Device();
 
   qint64 Written() const { return FWritten; }
-  /// Why the last step failed.
+  /// Why the last step failed, in the system's words.
   QString ErrorString() const;
+  /// Why the last step failed, as the program tells it.
+  TWriteFailure Failure() const { return FFailure; }
+  /// Why the last step failed, in Ukrainian for the user: the reason when it
+  /// is known, otherwise a sentence with the system's words after it.
+  QString FailureText() const;
 
 private:
   class TDevice;
@@ -51,6 +67,7 @@ private:
   qint64 FWritten = 0;
   bool FFailed = false;
   QString FError;
+  TWriteFailure FFailure = TWriteFailure::None;
 };
 
 /// Writes `bytes` as the whole file through TSafeFile; false on any failure

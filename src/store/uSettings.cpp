@@ -2,6 +2,7 @@
 
 #include "uAppError.h"
 #include "uAppPaths.h"
+#include "uFileBytes.h"
 #include "uIniFile.h"
 #include "uSafeFile.h"
 
@@ -48,13 +49,10 @@ QString NativePath(const QString &path)
 /// when it cannot be read.
 QByteArray ReadWhole(const QString &path)
 {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EAppError(QStringLiteral("Cannot open file \"%1\". %2").arg(NativePath(path), file.errorString()));
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw EAppError(QStringLiteral("Cannot open file \"%1\". %2").arg(NativePath(path), file.errorString()));
-  return bytes;
+  const TFileBytes file = ReadFileBytes(path);
+  if (!file.Read())
+    throw EAppError(QStringLiteral("Cannot open file \"%1\". %2").arg(NativePath(path), file.SystemText));
+  return file.Bytes;
 }
 
 QByteArray Crypt(const QByteArray &bytes, bool encrypt)
