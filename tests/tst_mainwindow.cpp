@@ -517,7 +517,8 @@ private slots:
     Child<QAction>(Main(), "acImportFromExcel")->trigger();
     QCOMPARE(CountShown(QStringLiteral("open")), 1);
     QCOMPARE(Dialogs::shown().constFirst().Text,
-             QStringLiteral("Файли MS Excel (*.xls; *.xlsx)|*.xls;*.xlsx|Файли OpenDocument (*.ods)|*.ods"));
+             QStringLiteral("Книги класу (*.xls; *.xlsx; *.ods)|*.xls;*.xlsx;*.ods|Файли MS Excel (*.xls; *.xlsx)|"
+                            "*.xls;*.xlsx|Файли OpenDocument (*.ods)|*.ods"));
     QCOMPARE(Child<QTabWidget>(Main(), "sPageControl1")->currentWidget(), Child<QWidget>(Main(), "tshData"));
     QCOMPARE(Child<QListWidget>(Main(), "lbPupils")->count(), 0);
     QVERIFY(!Child<QAction>(Main(), "acPrint")->isEnabled());

@@ -9,6 +9,7 @@
 #include "app/uHelpPane.h"
 #include "app/uIcons.h"
 #include "app/uImgLine.h"
+#include "app/uImporter.h"
 #include "app/uLayoutLines.h"
 #include "app/uOpenedFile.h"
 #include "app/uPreviewFields.h"
@@ -20,7 +21,6 @@
 #include "app/uTitledMenu.h"
 #include "app/uUpdateUi.h"
 #include "app/uWaitCursor.h"
-#include "pupils/uWorkbookCells.h"
 #include "store/uAppPaths.h"
 #include "store/uBackData.h"
 #include "store/uSettings.h"
@@ -67,9 +67,6 @@ namespace {
 constexpr int MinPupilListWidth = 100;
 constexpr int MinWorkWidth = 120;
 
-const QString WorkbookFilter =
-    QStringLiteral("Файли MS Excel (*.xls; *.xlsx)|*.xls;*.xlsx|Файли OpenDocument (*.ods)|*.ods");
-
 } // namespace
 
 TMainF::TMainF(QWidget *parent) : QMainWindow(parent)
@@ -104,6 +101,8 @@ TMainF::TMainF(QWidget *parent) : QMainWindow(parent)
 
   FUpdates = new TUpdateUi(this, [this] { FRibbon->ShowPage(TRibbonPage::Help); });
   FClass = new TClassPrinting(this);
+  FImporter = new TImporter(
+      this, [this](const TClassWorkbook &book, const QString &fileName) { ApplyImportedWorkbook(book, fileName); });
   FPrinting = new TPrinting({FDocument, *FClass, *FPreview, *FPupilList, *FStatus}, this);
   connect(FPrinting, &TPrinting::offsetsChanged, this, [this] { SaveSettings(); });
   FFontMenu = new TFontMenu(FDocument, FMenus.FontsMenu, this, FPreview);
@@ -151,7 +150,8 @@ void TMainF::ConnectActions()
     connect(action, &QAction::triggered, this,
             [this, handler] { RunGuarded(this, [this, handler] { (this->*handler)(); }); });
   };
-  wire(FActions.acImportFromExcel, &TMainF::ImportWorkbook);
+  connect(FActions.acImportFromExcel, &QAction::triggered, this,
+          [this] { RunGuarded(this, [this] { FImporter->Ask(); }); });
   wire(FActions.acSharedData, &TMainF::ToggleSharedData);
   wire(FActions.acSideSwitch, &TMainF::ToggleSide);
   wire(FActions.acOpenTemplate, &TMainF::OpenTemplate);
@@ -617,77 +617,6 @@ void TMainF::OpenTemplate()
                         .arg(shownPath));
 }
 
-void TMainF::ImportWorkbook()
-{
-  if (FImporting)
-    return;
-  OpenDlg.Filter = WorkbookFilter;
-  OpenDlg.MustExist = true;
-  if (!Dialogs::executeOpen(this, OpenDlg))
-    return;
-  ImportWorkbookFile(OpenDlg.FileName);
-}
-
-void TMainF::ImportWorkbookFile(const QString &fileName)
-{
-  if (FImporting)
-    return;
-  const QString shownName = QDir::toNativeSeparators(fileName);
-  TClassWorkbook book;
-  TClassImportProblem problem = TClassImportProblem::CannotOpen;
-  TWorkbookError openError = TWorkbookError::None;
-  {
-    FImporting = true;
-    TWaitCursor wait;
-    struct TSessionEnd
-    {
-      bool &Importing;
-      ~TSessionEnd() { Importing = false; }
-    } sessionEnd{FImporting};
-
-    TWorkbookCells cells;
-    if (cells.Open(fileName)) {
-      // The window keeps painting while the rows are read; clicks wait until the end.
-      problem = ReadOpenClassWorkbook(cells, book,
-                                      [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
-    } else {
-      openError = cells.Error();
-    }
-    // Nothing of a refused workbook reaches the window.
-    if (problem == TClassImportProblem::None)
-      ApplyImportedWorkbook(book, fileName);
-  }
-
-  switch (problem) {
-  case TClassImportProblem::CannotOpen:
-    Dialogs::error(
-        this, QStringLiteral("Не вдалося відкрити книгу \"%1\".\r\r%2").arg(shownName, WorkbookErrorText(openError)));
-    return;
-  case TClassImportProblem::BadGrade:
-    Dialogs::error(this, QStringLiteral("У клітинці B1 книги \"%1\" вказано клас \"%2\".\rДопускається лише 9 або 11."
-                                        "\r\rДані не імпортовано.")
-                             .arg(shownName, book.GradeText));
-    return;
-  case TClassImportProblem::None:
-    break;
-  }
-
-  FRibbon->ShowPage(TRibbonPage::Print);
-
-  if (book.SubjectMarkerMissing)
-    Dialogs::warning(this, QStringLiteral("У другому рядку книги \"%1\" немає позначки \"*\" після назв предметів.\r"
-                                          "Назви предметів прочитано до останнього заповненого стовпця аркуша, "
-                                          "предметів ДПА та середнього балу не знайдено.\r\r"
-                                          "Перевірте книгу за шаблоном та повторіть імпорт.")
-                               .arg(shownName));
-  else if (book.DpaMarkerMissing)
-    Dialogs::warning(this, QStringLiteral("У другому рядку книги \"%1\" немає другої позначки \"*\" після назв "
-                                          "предметів ДПА.\rНазви предметів ДПА прочитано до останнього заповненого "
-                                          "стовпця аркуша, середнього балу не знайдено.\r\r"
-                                          "Перевірте книгу за шаблоном та повторіть імпорт.")
-                               .arg(shownName));
-}
-
 void TMainF::ApplyImportedWorkbook(const TClassWorkbook &book, const QString &fileName)
 {
   FClass->ClassImported(fileName, book);
@@ -706,6 +635,7 @@ void TMainF::ApplyImportedWorkbook(const TClassWorkbook &book, const QString &fi
   FClass->Check(FDocument.ClassPrint(), &FPrinting->CurrentPrinter(), true);
   FClass->MarkList(FPupilList, FDocument.Pupils());
   FStatus->showMessage(QStringLiteral("Перевірка класу: ") + TClassCheckPanel::Summary(FClass->Problems()), 15000);
+  FRibbon->ShowPage(TRibbonPage::Print);
 }
 
 QList<int> TMainF::SelectedRows() const
@@ -754,7 +684,7 @@ void TMainF::OpenFile(const QString &path)
   const QString shownName = QDir::toNativeSeparators(path);
   switch (OpenedFileKind(path)) {
   case TOpenedFileKind::Workbook:
-    ImportWorkbookFile(path);
+    FImporter->Import(path);
     return;
   case TOpenedFileKind::Layout:
     ApplyLayoutFile(path);
@@ -797,14 +727,14 @@ QStringList DroppedFiles(const QMimeData *data)
 
 void TMainF::dragEnterEvent(QDragEnterEvent *event)
 {
-  if (!FImporting && !DroppedFiles(event->mimeData()).isEmpty())
+  if (!FImporter->Busy() && !DroppedFiles(event->mimeData()).isEmpty())
     event->acceptProposedAction();
 }
 
 void TMainF::dropEvent(QDropEvent *event)
 {
   const QStringList files = DroppedFiles(event->mimeData());
-  if (FImporting || files.isEmpty())
+  if (FImporter->Busy() || files.isEmpty())
     return;
   event->acceptProposedAction();
   // Opened once the drop is over: the dragging program is not kept waiting

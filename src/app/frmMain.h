@@ -21,6 +21,7 @@ class TFontMenu;
 class TPrinting;
 class THelpPane;
 class TImgLine;
+class TImporter;
 class TLayoutLines;
 class TPreviewPane;
 class TPupilList;
@@ -53,11 +54,6 @@ public:
   /// The exact text last written into the help panel.
   const QString &HelpText() const;
 
-  /// Asks for a workbook and imports it.
-  void ImportWorkbook();
-  /// Imports the class workbook in that file; a refused one changes nothing
-  /// and says why.
-  void ImportWorkbookFile(const QString &fileName);
   /// Opens a file given on the command line or dropped onto the window by its
   /// kind (OpenedFileKind): a workbook is imported, a layout file applied as
   /// the layout, back-side data loaded onto the back side. A file that cannot
@@ -143,6 +139,7 @@ private:
   /// The class check, the print record, printing many and the class PDF.
   TClassPrinting *FClass = nullptr;
   TPrinting *FPrinting = nullptr;
+  TImporter *FImporter = nullptr;
   TFontMenu *FFontMenu = nullptr;
 
   /// Between the pupil list and the work area: the user widens the list.
@@ -167,7 +164,6 @@ private:
   /// The pupil list's width as the user left it, and as the settings hold it.
   int FPupilListWidth = 0;
   int FSavedPupilListWidth = 0;
-  bool FImporting = false;
   const QEvent *FLastWheel = nullptr;
   quint64 FLastWheelTime = 0;
 };

@@ -1,0 +1,84 @@
+#include "uImporter.h"
+
+#include "app/uDialogs.h"
+#include "app/uWaitCursor.h"
+#include "pupils/uWorkbookCells.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QScopeGuard>
+
+const QString TImporter::WorkbookFilter =
+    QStringLiteral("Книги класу (*.xls; *.xlsx; *.ods)|*.xls;*.xlsx;*.ods|Файли MS Excel (*.xls; *.xlsx)|*.xls;*.xlsx|"
+                   "Файли OpenDocument (*.ods)|*.ods");
+
+TImporter::TImporter(QWidget *window, TApply apply) : QObject(window), FWindow(window), FApply(std::move(apply))
+{
+}
+
+void TImporter::Ask()
+{
+  if (FBusy)
+    return;
+  TFileDlg dialog;
+  dialog.Filter = WorkbookFilter;
+  dialog.MustExist = true;
+  if (!Dialogs::executeOpen(FWindow, dialog))
+    return;
+  Import(dialog.FileName);
+}
+
+bool TImporter::Import(const QString &fileName)
+{
+  if (FBusy)
+    return false;
+  const QString shownName = QDir::toNativeSeparators(fileName);
+  TClassWorkbook book;
+  TClassImportProblem problem = TClassImportProblem::CannotOpen;
+  TWorkbookError openError = TWorkbookError::None;
+  {
+    FBusy = true;
+    const auto done = qScopeGuard([this] { FBusy = false; });
+    TWaitCursor wait;
+    TWorkbookCells cells;
+    if (cells.Open(fileName)) {
+      // The window keeps painting while the rows are read; clicks wait until the end.
+      problem = ReadOpenClassWorkbook(cells, book,
+                                      [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    } else {
+      openError = cells.Error();
+    }
+    // Nothing of a refused workbook reaches the window.
+    if (problem == TClassImportProblem::None)
+      FApply(book, fileName);
+  }
+
+  switch (problem) {
+  case TClassImportProblem::CannotOpen:
+    Dialogs::error(
+        FWindow,
+        QStringLiteral("Не вдалося відкрити книгу \"%1\".\r\r%2").arg(shownName, WorkbookErrorText(openError)));
+    return false;
+  case TClassImportProblem::BadGrade:
+    Dialogs::error(FWindow, QStringLiteral("У клітинці B1 книги \"%1\" вказано клас \"%2\".\rДопускається лише 9 "
+                                           "або 11.\r\rДані не імпортовано.")
+                                .arg(shownName, book.GradeText));
+    return false;
+  case TClassImportProblem::None:
+    break;
+  }
+
+  if (book.SubjectMarkerMissing)
+    Dialogs::warning(FWindow, QStringLiteral("У другому рядку книги \"%1\" немає позначки \"*\" після назв "
+                                             "предметів.\rНазви предметів прочитано до останнього заповненого "
+                                             "стовпця аркуша, предметів ДПА та середнього балу не знайдено.\r\r"
+                                             "Перевірте книгу за шаблоном та повторіть імпорт.")
+                                  .arg(shownName));
+  else if (book.DpaMarkerMissing)
+    Dialogs::warning(FWindow, QStringLiteral("У другому рядку книги \"%1\" немає другої позначки \"*\" після назв "
+                                             "предметів ДПА.\rНазви предметів ДПА прочитано до останнього "
+                                             "заповненого стовпця аркуша, середнього балу не знайдено.\r\r"
+                                             "Перевірте книгу за шаблоном та повторіть імпорт.")
+                                  .arg(shownName));
+  return true;
+}
