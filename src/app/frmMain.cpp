@@ -106,10 +106,7 @@ TMainF::TMainF(QWidget *parent) : QMainWindow(parent)
   FPrinting = new TPrinting({FDocument, *FClass, *FPreview, *FPupilList, *FStatus}, this);
   connect(FPrinting, &TPrinting::offsetsChanged, this, [this] { SaveSettings(); });
   FFontMenu = new TFontMenu(FDocument, FMenus.FontsMenu, this, FPreview);
-  connect(FFontMenu, &TFontMenu::fontsApplied, this, [this] {
-    RefreshClassCheck();
-    SaveSettings();
-  });
+  connect(FFontMenu, &TFontMenu::fontsApplied, this, [this] { SaveSettings(); });
   const auto wire = [this](QAction *action, const std::function<void()> &handler) {
     connect(action, &QAction::triggered, this, [this, handler] { RunGuarded(this, handler); });
   };
@@ -205,17 +202,9 @@ void TMainF::ConnectDocument()
   connect(FPreview, &TPreviewPane::menuRequested, this, [this](const QPoint &at) { FMenus.MainPopupMenu->popup(at); });
   connect(document, &TClassDocument::sideChanged, this, &TMainF::SideShown);
   connect(document, &TClassDocument::gradeChanged, this, &TMainF::ShowGrade);
-  connect(SharedDataPanel->dtpDate, &QDateEdit::dateChanged, this, [this](const QDate &date) {
-    FDocument.SetIssueDate(date);
-    // The panel shows the new date's year as the year of graduation: so it is.
-    TCommonData common = FDocument.CommonData();
-    QString year;
-    if (YearFieldToGod(SharedDataPanel->edGod->text(), year) && year != common.God) {
-      common.God = year;
-      FDocument.SetCommonData(common);
-      RefreshClassCheck();
-    }
-  });
+  // What the class check measures changed: it looks again.
+  for (auto changed : {&TClassDocument::commonDataChanged, &TClassDocument::fontsChanged})
+    connect(document, changed, this, &TMainF::RefreshClassCheck);
 }
 
 void TMainF::CreatePanels()
@@ -261,10 +250,17 @@ void TMainF::CreatePanels()
   // The common data panel floats over the left part of the window.
   SharedDataPanel = new TSharedDataPanel(centralWidget());
   SharedDataPanel->hide();
+  SharedDataPanel->Bind(FDocument);
   connect(SharedDataPanel->btnOK, &QPushButton::clicked, this,
-          [this] { RunGuarded(this, [this] { AcceptSharedData(); }); });
+          [this] { RunGuarded(this, [this] { SharedDataPanel->Accept(); }); });
   connect(SharedDataPanel->btnCancel, &QPushButton::clicked, this,
-          [this] { RunGuarded(this, [this] { CloseSharedData(true); }); });
+          [this] { RunGuarded(this, [this] { SharedDataPanel->Close(true); }); });
+  connect(SharedDataPanel, &TSharedDataPanel::closed, this, [this] { FActions.acSharedData->setChecked(false); });
+  connect(SharedDataPanel, &TSharedDataPanel::accepted, this, [this] {
+    SaveSettings();
+    FHelp->Show(FDocument.HasClass() ? QStringList{THelpPane::Preview, THelpPane::PrintOne}
+                                     : QStringList{THelpPane::NoClass});
+  });
   // The panel keeps OK and Cancel in sight whatever the room below the ribbon.
   centralWidget()->installEventFilter(this);
 }
@@ -371,13 +367,7 @@ void TMainF::LoadSettings()
   const TSettings settings = ReadSettingsFile();
   FDocument.Layout().SetLayoutFileName(settings.LastFileName);
   FDocument.SetFonts(settings.Fonts);
-  SharedDataPanel->SetCommonData(settings.Common, settings.IssueDate);
-  // The year the panel shows (the issue date's, when none was typed) is the
-  // year in force.
-  TCommonData common = settings.Common;
-  SharedDataPanel->GetCommonData(common);
-  FDocument.SetCommonData(common);
-  FDocument.SetIssueDate(SharedDataPanel->IssueDate());
+  SharedDataPanel->Load(settings.Common, settings.IssueDate);
   {
     QSignalBlocker block(FRibbon->AutoCheckUpdate());
     FRibbon->AutoCheckUpdate()->setChecked(settings.AutoCheckUpdate);
@@ -483,60 +473,10 @@ void TMainF::SideShown(bool back)
 void TMainF::ToggleSharedData()
 {
   // The action has toggled its own check mark.
-  if (FActions.acSharedData->isChecked()) {
-    FitSharedData();
-    SharedDataPanel->show();
-    SharedDataPanel->raise();
-    return;
-  }
-  // Closed with what was typed and not taken yet: kept, dropped, or left open.
-  TCommonData typed = FDocument.CommonData();
-  if (!SharedDataPanel->GetCommonData(typed) || !(typed == FDocument.CommonData())) {
-    switch (Dialogs::ask(
-        this, QStringLiteral("Спільні дані змінено, але не збережено. Зберегти зміни?"),
-        {QStringLiteral("Зберегти"), QStringLiteral("Не зберігати"), QStringLiteral("Скасувати"), QMessageBox::Yes})) {
-    case QMessageBox::Yes:
-      AcceptSharedData();
-      if (SharedDataPanel->isVisible())
-        FActions.acSharedData->setChecked(true);
-      return;
-    case QMessageBox::No:
-      break;
-    default:
-      FActions.acSharedData->setChecked(true);
-      return;
-    }
-  }
-  CloseSharedData(false);
-}
-
-void TMainF::CloseSharedData(bool keep)
-{
-  // What the panel shows next is what is in force.
-  if (!keep)
-    SharedDataPanel->SetCommonData(FDocument.CommonData(), SharedDataPanel->IssueDate());
-  SharedDataPanel->hide();
-  FActions.acSharedData->setChecked(false);
-}
-
-void TMainF::FitSharedData()
-{
-  SharedDataPanel->FitHeight(centralWidget()->height() - SharedDataPanel->y() - 8);
-}
-
-void TMainF::AcceptSharedData()
-{
-  TCommonData data = FDocument.CommonData();
-  if (!SharedDataPanel->GetCommonData(data)) {
-    Dialogs::error(this, QStringLiteral("Неприпустимий формат року!"));
-    return;
-  }
-  FDocument.SetCommonData(data);
-  RefreshClassCheck();
-  SaveSettings();
-  FHelp->Show(FDocument.HasClass() ? QStringList{THelpPane::Preview, THelpPane::PrintOne}
-                                   : QStringList{THelpPane::NoClass});
-  CloseSharedData(true);
+  if (FActions.acSharedData->isChecked())
+    SharedDataPanel->Open();
+  else if (!SharedDataPanel->CloseAsking())
+    FActions.acSharedData->setChecked(true);
 }
 
 bool TMainF::FormCloseQuery()
@@ -581,7 +521,7 @@ bool TMainF::eventFilter(QObject *watched, QEvent *event)
       FPreview->LayoutLines().KeyReleased(static_cast<QKeyEvent *>(event));
   }
   if (watched == centralWidget() && event->type() == QEvent::Resize && SharedDataPanel)
-    FitSharedData();
+    SharedDataPanel->FitHeight(centralWidget()->height() - SharedDataPanel->y() - 8);
   if (event->type() == QEvent::Wheel && FShown) {
     // The same turn of the wheel travels up from the widget under the mouse
     // to its parents: zoom once, and leave the event to them.

@@ -122,12 +122,7 @@ private:
   void ToggleGrade();
   void ToggleSide();
   void ToggleSharedData();
-  void AcceptSharedData();
-  /// Hides the common data panel; what was typed and not taken is dropped
-  /// unless `keep`.
-  void CloseSharedData(bool keep);
-  /// The common data panel's height to the room below the ribbon.
-  void FitSharedData();
+
   void OpenHelp();
 
   TClassDocument FDocument;

@@ -1,5 +1,7 @@
 #include "uSharedDataPanel.h"
 
+#include "app/uDialogs.h"
+#include "print/uClassDocument.h"
 #include "store/uSettings.h"
 
 #include <QDateEdit>
@@ -164,6 +166,85 @@ TSharedDataPanel::TSharedDataPanel(QWidget *parent) : QFrame(parent)
   buttons->addWidget(btnOK);
   buttons->addWidget(btnCancel);
   outer->addLayout(buttons);
+}
+
+void TSharedDataPanel::Bind(TClassDocument &document)
+{
+  FDocument = &document;
+  connect(dtpDate, &QDateEdit::dateChanged, this, [this](const QDate &date) {
+    FDocument->SetIssueDate(date);
+    // The panel shows the new date's year as the year of graduation: so it is.
+    TCommonData common = FDocument->CommonData();
+    QString year;
+    if (YearFieldToGod(edGod->text(), year) && year != common.God) {
+      common.God = year;
+      FDocument->SetCommonData(common);
+    }
+  });
+}
+
+void TSharedDataPanel::Load(const TCommonData &data, const QDate &issueDate)
+{
+  SetCommonData(data, issueDate);
+  // The year the panel shows (the issue date's, when none was typed) is the
+  // year in force.
+  TCommonData shown = data;
+  GetCommonData(shown);
+  FDocument->SetCommonData(shown);
+  FDocument->SetIssueDate(IssueDate());
+}
+
+bool TSharedDataPanel::HasTypedChanges() const
+{
+  TCommonData typed = FDocument->CommonData();
+  return !GetCommonData(typed) || !(typed == FDocument->CommonData());
+}
+
+void TSharedDataPanel::Open()
+{
+  FitHeight(parentWidget()->height() - y() - 8);
+  show();
+  raise();
+}
+
+bool TSharedDataPanel::Accept()
+{
+  TCommonData data = FDocument->CommonData();
+  if (!GetCommonData(data)) {
+    Dialogs::error(parentWidget(), QStringLiteral("Неприпустимий формат року!"));
+    return false;
+  }
+  FDocument->SetCommonData(data);
+  emit accepted();
+  Close(true);
+  return true;
+}
+
+void TSharedDataPanel::Close(bool keep)
+{
+  // What the panel shows next is what is in force.
+  if (!keep)
+    SetCommonData(FDocument->CommonData(), IssueDate());
+  hide();
+  emit closed();
+}
+
+bool TSharedDataPanel::CloseAsking()
+{
+  if (HasTypedChanges()) {
+    switch (Dialogs::ask(
+        parentWidget(), QStringLiteral("Спільні дані змінено, але не збережено. Зберегти зміни?"),
+        {QStringLiteral("Зберегти"), QStringLiteral("Не зберігати"), QStringLiteral("Скасувати"), QMessageBox::Yes})) {
+    case QMessageBox::Yes:
+      return Accept();
+    case QMessageBox::No:
+      break;
+    default:
+      return false;
+    }
+  }
+  Close(false);
+  return true;
 }
 
 void TSharedDataPanel::FitHeight(int room)

@@ -2,12 +2,15 @@
 
 #include "store/uCommonData.h"
 
+#include <QDate>
+
 #include <QFrame>
 #include <QList>
 
 #include <utility>
 
 class QDateEdit;
+class TClassDocument;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -74,11 +77,37 @@ public:
   /// The year of the issue date goes into the year field.
   void dtpDateChange();
 
+  /// The panel edits the common data of `document`: the issue date and the
+  /// year it shows are in force at once, the typed texts when accepted.
+  void Bind(TClassDocument &document);
+  /// Shows these (from the settings); the year shown is the year in force.
+  void Load(const TCommonData &data, const QDate &issueDate);
+  /// Whether the fields hold what is not in force yet.
+  bool HasTypedChanges() const;
+  /// Opens the panel over its parent, as high as the room allows.
+  void Open();
+  /// Takes what was typed (a bad year is said and keeps the panel open);
+  /// true when taken.
+  bool Accept();
+  /// Hides the panel; what was typed and not taken is dropped unless `keep`.
+  void Close(bool keep);
+  /// Closes it, asking first about typed changes (keep them, drop them, or
+  /// stay open); true when closed.
+  bool CloseAsking();
+
+signals:
+  /// What was typed is in force.
+  void accepted();
+  /// The panel was closed (hidden).
+  void closed();
+
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
 
 private:
+  TClassDocument *FDocument = nullptr;
+
   QLabel *LabelOf(QLineEdit *field) const;
   /// The nine school fields with the common data's members they edit.
   QList<std::pair<QLineEdit *, QString TCommonData::*>> SchoolFields() const;
