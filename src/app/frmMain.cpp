@@ -21,37 +21,27 @@
 #include "app/uTitledMenu.h"
 #include "app/uUpdateUi.h"
 #include "app/uWaitCursor.h"
-#include "store/uAppPaths.h"
 #include "store/uBackData.h"
 #include "store/uSettings.h"
 #include "web/CommonNetUtils.h"
 #include "web/uUpdateCheck.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDateEdit>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
-#include <QPrinter>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSplitter>
-#include <QToolButton>
 #include <QUndoStack>
-#include <QUrl>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 #include <functional>
 
 const QString TMainF::OverflowText = QStringLiteral(
@@ -59,7 +49,6 @@ const QString TMainF::OverflowText = QStringLiteral(
     "У меню, що відкриється, увімкніть «Використовувати місце знизу лівої сторінки» та (або) «Використовувати "
     "місце зверху правої сторінки», щоб усі предмети вмістилися. Це меню відкривається й пізніше: клацніть по "
     "розвороту правою кнопкою миші.");
-const QString TMainF::BackDataFilter = QStringLiteral("Файли даних задньої сторінки (*.bdf)|*.bdf");
 
 namespace {
 
@@ -126,13 +115,10 @@ TMainF::TMainF(QWidget *parent) : QMainWindow(parent)
 
   // Files dropped onto the window open as they would from the command line.
   setAcceptDrops(true);
-  // The wheel over any part of the window zooms the preview.
-  qApp->installEventFilter(this);
 }
 
 TMainF::~TMainF()
 {
-  qApp->removeEventFilter(this);
   // The preview and the layout dialog work on the document, a member that
   // goes before the child widgets would: they go first.
   delete FPreview;
@@ -151,12 +137,15 @@ void TMainF::ConnectActions()
           [this] { RunGuarded(this, [this] { FImporter->Ask(); }); });
   wire(FActions.acSharedData, &TMainF::ToggleSharedData);
   wire(FActions.acSideSwitch, &TMainF::ToggleSide);
-  wire(FActions.acOpenTemplate, &TMainF::OpenTemplate);
+  connect(FActions.acOpenTemplate, &QAction::triggered, this,
+          [this] { RunGuarded(this, [this] { FImporter->OpenTemplate(); }); });
   wire(FActions.acSetClass, &TMainF::ToggleGrade);
   wire(FActions.acHelp, &TMainF::OpenHelp);
   wire(FActions.acSaveBlankSettings, &TMainF::SaveLayout);
-  wire(FActions.acOpenBackData, &TMainF::OpenBackData);
-  wire(FActions.acSaveBackData, &TMainF::SaveBackData);
+  connect(FActions.acOpenBackData, &QAction::triggered, this,
+          [this] { RunGuarded(this, [this] { FPreview->OpenBackData(); }); });
+  connect(FActions.acSaveBackData, &QAction::triggered, this,
+          [this] { RunGuarded(this, [this] { FPreview->SaveBackData(); }); });
   wire(FActions.acCheckClass, &TMainF::CheckClass);
   wire(FActions.acSaveClassPdf, &TMainF::SaveClassPdf);
   wire(FActions.acClearPrintRecord, &TMainF::ClearPrintRecord);
@@ -399,31 +388,6 @@ void TMainF::OpenHelp()
   OpenUrl(HelpAddress());
 }
 
-void TMainF::OpenBackData()
-{
-  OpenDlg.Filter = BackDataFilter;
-  OpenDlg.MustExist = false;
-  if (!Dialogs::executeOpen(this, OpenDlg))
-    return;
-  LoadBackDataFile(OpenDlg.FileName);
-}
-
-void TMainF::LoadBackDataFile(const QString &fileName)
-{
-  FPreview->Fields().SetBackData(ReadBackDataFile(fileName));
-  FPreview->RedrawContent();
-}
-
-void TMainF::SaveBackData()
-{
-  SaveDlg.Filter = BackDataFilter;
-  SaveDlg.DefaultExt = QStringLiteral("bdf");
-  SaveDlg.ConfirmOverwrite = false;
-  if (!Dialogs::executeSave(this, SaveDlg))
-    return;
-  WriteBackDataFile(SaveDlg.FileName, FDocument.BackData());
-}
-
 void TMainF::SaveLayout()
 {
   // A write that failed, or a save dialog cancelled, keeps the changes
@@ -436,8 +400,7 @@ void TMainF::SaveLayout()
 
 bool TMainF::SchoolNamesFilled() const
 {
-  return !SharedDataPanel->edSchool1_9->text().isEmpty() && !SharedDataPanel->edSchool2_9->text().isEmpty() &&
-         !SharedDataPanel->edSchool1_11->text().isEmpty() && !SharedDataPanel->edSchool2_11->text().isEmpty();
+  return SharedDataPanel->SchoolNamesFilled();
 }
 
 void TMainF::ToggleGrade()
@@ -512,49 +475,9 @@ void TMainF::closeEvent(QCloseEvent *event)
 
 bool TMainF::eventFilter(QObject *watched, QEvent *event)
 {
-  if (event->type() == QEvent::KeyRelease) {
-    // The window sees the keys before its controls; a release reaches the
-    // filter once per widget it travels through, so take it at the focus.
-    auto *widget = qobject_cast<QWidget *>(watched);
-    QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : this;
-    if (widget && widget->window() == this && widget == focus)
-      FPreview->LayoutLines().KeyReleased(static_cast<QKeyEvent *>(event));
-  }
   if (watched == centralWidget() && event->type() == QEvent::Resize && SharedDataPanel)
     SharedDataPanel->FitHeight(centralWidget()->height() - SharedDataPanel->y() - 8);
-  if (event->type() == QEvent::Wheel && FShown) {
-    // The same turn of the wheel travels up from the widget under the mouse
-    // to its parents: zoom once, and leave the event to them.
-    auto *wheel = static_cast<QWheelEvent *>(event);
-    auto *widget = qobject_cast<QWidget *>(watched);
-    if (widget && widget->window() == this && !(FLastWheel == event && FLastWheelTime == wheel->timestamp())) {
-      FLastWheel = event;
-      FLastWheelTime = wheel->timestamp();
-      const int delta = wheel->angleDelta().y();
-      RunGuarded(this, [this, delta] {
-        if (delta < 0)
-          FPreview->WheelDown();
-        else if (delta > 0)
-          FPreview->WheelUp();
-      });
-    }
-    return false;
-  }
   return QMainWindow::eventFilter(watched, event);
-}
-
-void TMainF::OpenTemplate()
-{
-  const QString path = ShippedFile(TemplateFileName());
-  const QString shownPath = QDir::toNativeSeparators(path);
-  if (!QFileInfo::exists(path)) {
-    Dialogs::error(this, QStringLiteral("Файл шаблону не знайдений!\r\rШаблон має лежати тут:\r%1").arg(shownPath));
-    return;
-  }
-  if (!OpenUrl(path))
-    throw EAppError(QStringLiteral("Не вдалося відкрити шаблон!\r\rФайл шаблону: %1\rВідкрийте його вручну в "
-                                   "MS Excel або LibreOffice Calc.")
-                        .arg(shownPath));
 }
 
 void TMainF::ApplyImportedWorkbook(const TClassWorkbook &book, const QString &fileName)
@@ -631,7 +554,7 @@ void TMainF::OpenFile(const QString &path)
     return;
   case TOpenedFileKind::BackData:
     FDocument.SetBackSideShown(true);
-    LoadBackDataFile(path);
+    FPreview->LoadBackData(path);
     return;
   case TOpenedFileKind::Unreadable:
     Dialogs::error(this, QStringLiteral("Не вдалося прочитати файл \"%1\".").arg(shownName));
@@ -649,21 +572,6 @@ void TMainF::OpenFiles(const QStringList &paths)
   for (const QString &path : paths)
     RunGuarded(this, [this, &path] { OpenFile(path); });
 }
-
-namespace {
-
-/// The local files among the dropped addresses.
-QStringList DroppedFiles(const QMimeData *data)
-{
-  QStringList files;
-  if (data && data->hasUrls())
-    for (const QUrl &url : data->urls())
-      if (url.isLocalFile())
-        files << url.toLocalFile();
-  return files;
-}
-
-} // namespace
 
 void TMainF::dragEnterEvent(QDragEnterEvent *event)
 {

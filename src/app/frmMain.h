@@ -64,9 +64,6 @@ public:
 
   void LoadSettings();
   void SaveSettings();
-  /// Shows the back-side data of that file in the back side's fields.
-  void LoadBackDataFile(const QString &fileName);
-  static const QString BackDataFilter;
   bool LayoutModified() const { return FDocument.LayoutModified(); }
   /// Why the preview's menu pops up after an import with more than 24 marks.
   static const QString OverflowText;
@@ -112,13 +109,10 @@ private:
   void ShowProblemOf(int pupil, bool backSide);
 
   // The ribbon's commands
-  void OpenBackData();
-  void SaveBackData();
   void SaveLayout();
   void CheckClass();
   void SaveClassPdf();
   void ClearPrintRecord();
-  void OpenTemplate();
   void ToggleGrade();
   void ToggleSide();
   void ToggleSharedData();
@@ -151,14 +145,8 @@ private:
   /// The about box: made once at start-up after the layout dialog.
   TAboutBox *AboutBox = nullptr;
 
-  // Shared file dialogs
-  TFileDlg OpenDlg;
-  TFileDlg SaveDlg;
-
   bool FShown = false;
   /// The pupil list's width as the user left it, and as the settings hold it.
   int FPupilListWidth = 0;
   int FSavedPupilListWidth = 0;
-  const QEvent *FLastWheel = nullptr;
-  quint64 FLastWheelTime = 0;
 };

@@ -3,9 +3,13 @@
 #include "app/uDialogs.h"
 #include "app/uWaitCursor.h"
 #include "pupils/uWorkbookCells.h"
+#include "store/uAppError.h"
+#include "store/uAppPaths.h"
+#include "web/CommonNetUtils.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
 
 const QString TImporter::WorkbookFilter =
@@ -81,4 +85,18 @@ bool TImporter::Import(const QString &fileName)
                                              "Перевірте книгу за шаблоном та повторіть імпорт.")
                                   .arg(shownName));
   return true;
+}
+
+void TImporter::OpenTemplate()
+{
+  const QString path = ShippedFile(TemplateFileName());
+  const QString shownPath = QDir::toNativeSeparators(path);
+  if (!QFileInfo::exists(path)) {
+    Dialogs::error(FWindow, QStringLiteral("Файл шаблону не знайдений!\r\rШаблон має лежати тут:\r%1").arg(shownPath));
+    return;
+  }
+  if (!OpenUrl(path))
+    throw EAppError(QStringLiteral("Не вдалося відкрити шаблон!\r\rФайл шаблону: %1\rВідкрийте його вручну в "
+                                   "MS Excel або LibreOffice Calc.")
+                        .arg(shownPath));
 }

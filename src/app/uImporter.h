@@ -31,6 +31,8 @@ public:
   void Ask();
   /// Imports the workbook in that file; true when it was taken.
   bool Import(const QString &fileName);
+  /// Opens the shipped workbook template in the spreadsheet program.
+  void OpenTemplate();
 
 private:
   QWidget *FWindow;

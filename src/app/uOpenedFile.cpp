@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QUrl>
 
 namespace {
@@ -57,5 +58,15 @@ QStringList CommandLineFiles(const QStringList &arguments)
     else
       files << argument;
   }
+  return files;
+}
+
+QStringList DroppedFiles(const QMimeData *data)
+{
+  QStringList files;
+  if (data && data->hasUrls())
+    for (const QUrl &url : data->urls())
+      if (url.isLocalFile())
+        files << url.toLocalFile();
   return files;
 }

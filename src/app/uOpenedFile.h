@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QMimeData;
+
 /// What a file given on the command line or dropped onto the window is.
 enum class TOpenedFileKind {
   Unreadable, ///< missing, a folder, or it cannot be read
@@ -24,3 +26,6 @@ TOpenedFileKind OpenedFileKind(const QString &path);
 /// The files named on a command line (the arguments after the program's
 /// name): paths as they are, file: addresses as local paths.
 QStringList CommandLineFiles(const QStringList &arguments);
+
+/// The local files among addresses dropped onto a window.
+QStringList DroppedFiles(const QMimeData *data);

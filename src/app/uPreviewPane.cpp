@@ -7,13 +7,21 @@
 #include "render/uBlankImitation.h"
 #include "render/uCompose.h"
 
+#include "app/uAppGuard.h"
+#include "app/uDialogs.h"
+#include "store/uBackData.h"
+
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QWheelEvent>
 
 #include <algorithm>
 
 const QString TPreviewPane::HintZoom = QStringLiteral("Коліщатком миші можна налаштувати масштаб відображення");
+const QString TPreviewPane::BackDataFilter = QStringLiteral("Файли даних задньої сторінки (*.bdf)|*.bdf");
 const QString TPreviewPane::HintClickFields = QStringLiteral("Клацніть по додатку, аби показати/сховати поля введення");
 
 namespace {
@@ -98,10 +106,16 @@ TPreviewPane::TPreviewPane(TClassDocument &document, QWidget *room) : QWidget(ro
                        &TClassDocument::extraRowsChanged, &TClassDocument::backDataChanged})
     connect(&FDocument, changed, this, &TPreviewPane::RedrawContent);
   room->installEventFilter(this);
+  // The wheel and the arrow keys anywhere in the window.
+  qApp->installEventFilter(this);
 }
 
-// The line images work on the document's layout: they go first.
-TPreviewPane::~TPreviewPane() = default;
+TPreviewPane::~TPreviewPane()
+{
+  qApp->removeEventFilter(this);
+  // The line images work on the document's layout: they go first.
+  FLayoutLines.reset();
+}
 
 TImgLine *TPreviewPane::ImgLineOf(const TLayoutLine *line) const
 {
@@ -129,6 +143,33 @@ bool TPreviewPane::eventFilter(QObject *watched, QEvent *event)
 {
   if (watched == FRoom && event->type() == QEvent::Resize && FFitted)
     Refit();
+  auto *widget = qobject_cast<QWidget *>(watched);
+  if (!widget || widget->window() != window())
+    return QWidget::eventFilter(watched, event);
+  if (event->type() == QEvent::KeyRelease) {
+    // The window sees the keys before its controls; a release reaches the
+    // filter once per widget it travels through, so take it at the focus.
+    QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : window();
+    if (widget == focus)
+      FLayoutLines->KeyReleased(static_cast<QKeyEvent *>(event));
+  }
+  if (event->type() == QEvent::Wheel && FFitted) {
+    // The wheel over any part of the window zooms the preview. The same turn
+    // travels up from the widget under the mouse to its parents: zoom once,
+    // and leave the event to them.
+    auto *wheel = static_cast<QWheelEvent *>(event);
+    if (!(FLastWheel == event && FLastWheelTime == wheel->timestamp())) {
+      FLastWheel = event;
+      FLastWheelTime = wheel->timestamp();
+      const int delta = wheel->angleDelta().y();
+      RunGuarded(window(), [this, delta] {
+        if (delta < 0)
+          WheelDown();
+        else if (delta > 0)
+          WheelUp();
+      });
+    }
+  }
   return QWidget::eventFilter(watched, event);
 }
 
@@ -348,6 +389,31 @@ void TPreviewPane::StoreDpaMemo()
   // The lines belong to the pupil they were typed for.
   FDocument.SetDpaMarks(FMemoPupil, FFields->DpaLines());
   FMemoPupil = -1;
+}
+
+void TPreviewPane::OpenBackData()
+{
+  TFileDlg dialog;
+  dialog.Filter = BackDataFilter;
+  dialog.MustExist = false;
+  if (Dialogs::executeOpen(window(), dialog))
+    LoadBackData(dialog.FileName);
+}
+
+void TPreviewPane::LoadBackData(const QString &fileName)
+{
+  FFields->SetBackData(ReadBackDataFile(fileName));
+  RedrawContent();
+}
+
+void TPreviewPane::SaveBackData()
+{
+  TFileDlg dialog;
+  dialog.Filter = BackDataFilter;
+  dialog.DefaultExt = QStringLiteral("bdf");
+  dialog.ConfirmOverwrite = false;
+  if (Dialogs::executeSave(window(), dialog))
+    WriteBackDataFile(dialog.FileName, FDocument.BackData());
 }
 
 void TPreviewPane::LayoutChanged()

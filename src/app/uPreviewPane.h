@@ -71,6 +71,13 @@ public:
   void SetBlankShown(bool shown);
   bool BlankShown() const { return FBlankShown; }
 
+  /// The back side's texts from a file (asked for), from that file, and
+  /// into a file (asked for).
+  static const QString BackDataFilter;
+  void OpenBackData();
+  void LoadBackData(const QString &fileName);
+  void SaveBackData();
+
   /// Redraws the blank's imitation and the common block.
   void ResetPreviewImages();
   void RedrawBlankImitation();
@@ -111,6 +118,9 @@ private:
   int FDpaState = 0;
   /// The pupil the memo of free attestation lines was opened for (-1: none).
   int FMemoPupil = -1;
+  /// The last turn of the wheel taken, as it travels up the widgets.
+  const QEvent *FLastWheel = nullptr;
+  quint64 FLastWheelTime = 0;
   TPreviewImage *ImgBlank = nullptr;
   TPreviewImage *ImgPreview = nullptr;
   TPreviewFields *FFields = nullptr;

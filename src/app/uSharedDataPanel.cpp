@@ -194,6 +194,12 @@ void TSharedDataPanel::Load(const TCommonData &data, const QDate &issueDate)
   FDocument->SetIssueDate(IssueDate());
 }
 
+bool TSharedDataPanel::SchoolNamesFilled() const
+{
+  return !edSchool1_9->text().isEmpty() && !edSchool2_9->text().isEmpty() && !edSchool1_11->text().isEmpty() &&
+         !edSchool2_11->text().isEmpty();
+}
+
 bool TSharedDataPanel::HasTypedChanges() const
 {
   TCommonData typed = FDocument->CommonData();

@@ -82,6 +82,8 @@ public:
   void Bind(TClassDocument &document);
   /// Shows these (from the settings); the year shown is the year in force.
   void Load(const TCommonData &data, const QDate &issueDate);
+  /// Whether all four main school-name fields hold text.
+  bool SchoolNamesFilled() const;
   /// Whether the fields hold what is not in force yet.
   bool HasTypedChanges() const;
   /// Opens the panel over its parent, as high as the room allows.
