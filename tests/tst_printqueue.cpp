@@ -1,7 +1,7 @@
 // The print job into a real print queue: a private CUPS server of this test's
 // own, with two cups-pdf queues, "blank" the default printer. Two presses of
-// "Друк на поточний принтер" must leave two jobs titled "Орнавел 2012" whose
-// spooled documents are the program's pages, 210 x 148 mm, with the two
+// "Друк на поточний принтер" must leave two jobs titled "Орнавел 2012" with
+// the pupil and the side, whose spooled documents are the program's pages, 210 x 148 mm, with the two
 // pupils' names where the layout puts them. An offset set for "blank" moves
 // that queue's print alone, by exactly the offset, and neither the preview
 // nor the layout.
@@ -437,6 +437,8 @@ private slots:
     const QList<QStringList> names{{QStringLiteral("Бондаренко"), QStringLiteral("Оксана Петрівна")},
                                    {QStringLiteral("Мельник"), QStringLiteral("Тарас Іванович")}};
     const QStringList numbers{QStringLiteral("47123456"), QStringLiteral("01234567")};
+    const QStringList titles{QStringLiteral("Орнавел 2012 — Бондаренко О. П., розворот"),
+                             QStringLiteral("Орнавел 2012 — Мельник Т. І., розворот")};
     for (int job = 0; job < 2; ++job) {
       const QString document = spooled.at(job);
       // The control file beside it: d00001-001 belongs to c00001.
@@ -448,8 +450,7 @@ private slots:
       while (!(title = JobName(ReadFile(control))) && waited.elapsed() < 30000)
         QThread::msleep(20);
       QVERIFY2(title, qPrintable(QStringLiteral("no job-name in ") + control));
-      QCOMPARE(*title, PrintJobTitle);
-      QCOMPARE(*title, QStringLiteral("Орнавел 2012"));
+      QCOMPARE(*title, titles.at(job));
 
       QString error;
       const auto info = PdfText::Info(document, error);

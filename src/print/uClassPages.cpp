@@ -75,6 +75,16 @@ int TClassPages::PageCount() const
   return int(FPupils.size()) * (FSides == TClassSides::Both ? 2 : 1);
 }
 
+QString TClassPages::Title() const
+{
+  if (FPupils.size() != 1)
+    return PrintJobTitle;
+  const QString sides = FSides == TClassSides::Spread ? SpreadSideName
+                        : FSides == TClassSides::Back ? BackSideName
+                                                      : SpreadSideName + QStringLiteral(" і ") + BackSideName;
+  return JobTitle(FPrint.Pupils.value(FPupils.constFirst()).FIO, sides);
+}
+
 TSpreadOutcome TClassPages::DrawPage(int index, QPainter &canvas, const TMmDevice &device) const
 {
   const int perPupil = FSides == TClassSides::Both ? 2 : 1;

@@ -61,6 +61,9 @@ public:
   TClassPages(const TClassPrint &print, const QList<int> &pupils, TClassSides sides, bool drawBlank);
   int PageCount() const override;
   TSpreadOutcome DrawPage(int index, QPainter &canvas, const TMmDevice &device) const override;
+  /// One pupil's pages name the pupil and the sides; several pupils' pages
+  /// are titled by the program alone.
+  QString Title() const override;
 
 private:
   const TClassPrint &FPrint;

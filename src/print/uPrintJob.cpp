@@ -2,6 +2,7 @@
 
 #include "layout/uLayout.h"
 #include "print/MyPrinterUtils.h"
+#include "render/uWording.h"
 
 #include <QFont>
 #include <QPagedPaintDevice>
@@ -26,6 +27,22 @@ QString RefusedText(const QString &queue, const QString &reason)
       .arg(queue, reason.isEmpty() ? QStringLiteral("невідома помилка") : reason);
 }
 
+QString JobTitle(const QString &fio, const QString &what)
+{
+  const QString name = FioWithInitials(fio);
+  if (name.isEmpty() && what.isEmpty())
+    return PrintJobTitle;
+  const QString detail = name.isEmpty() || what.isEmpty() ? name + what : name + QStringLiteral(", ") + what;
+  return PrintJobTitle + QStringLiteral(" — ") + detail;
+}
+
+QString TSinglePage::Title() const
+{
+  if (FPage.Spread)
+    return JobTitle(FPage.Spread->Pupil ? FPage.Spread->Pupil->FIO : QString(), SpreadSideName);
+  return JobTitle(QString(), FPage.Back ? BackSideName : QString());
+}
+
 TSpreadOutcome TSinglePage::DrawPage(int, QPainter &canvas, const TMmDevice &device) const
 {
   return ComposePage(canvas, device, FPage);
@@ -42,7 +59,7 @@ TPrintResult PrintDocument(TPrintDevice &device, const TLayout &layout, const TP
   TMmDevice measured = MeasurePrinter(paged);
   measured.ShiftXMm = device.Shift().x();
   measured.ShiftYMm = device.Shift().y();
-  device.SetJobTitle(PrintJobTitle);
+  device.SetJobTitle(pages.Title());
 
   TJobWatcher *watcher = device.QueueName().isEmpty() ? nullptr : device.JobWatcher();
   if (watcher)

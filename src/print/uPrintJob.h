@@ -9,8 +9,18 @@
 class QPagedPaintDevice;
 class TLayout;
 
-/// The title of every print job, as the printer queue shows it.
+/// The program's part of every print job's title, as the printer queue
+/// shows it; a job of one pupil's side adds the pupil and the side.
 inline const QString PrintJobTitle = QStringLiteral("Орнавел 2012");
+
+/// What the sides of a supplement are called in a job's title.
+inline const QString SpreadSideName = QStringLiteral("розворот");
+inline const QString BackSideName = QStringLiteral("задня сторона");
+
+/// A job's title: "Орнавел 2012 — Коваленко О. П., розворот" for a pupil's
+/// full name and what is printed; without a name "Орнавел 2012 — задня
+/// сторона"; PrintJobTitle alone when both are empty.
+QString JobTitle(const QString &fio, const QString &what);
 
 /**
  * What a print job prints on, as the job sees it: a paged device with a
@@ -84,6 +94,8 @@ public:
   virtual int PageCount() const = 0;
   /// Returns what a spread composition left behind (nothing for other pages).
   virtual TSpreadOutcome DrawPage(int index, QPainter &canvas, const TMmDevice &device) const = 0;
+  /// The job's title (JobTitle).
+  virtual QString Title() const { return PrintJobTitle; }
 };
 
 /// One side of one supplement, as one page: only the variable text.
@@ -93,6 +105,7 @@ public:
   explicit TSinglePage(const TPageContent &page) : FPage(page) {}
   int PageCount() const override { return 1; }
   TSpreadOutcome DrawPage(int index, QPainter &canvas, const TMmDevice &device) const override;
+  QString Title() const override;
 
 private:
   TPageContent FPage;
@@ -102,7 +115,7 @@ private:
  * Prints the pages as one job: the paper is set to the layout's page size
  * standing upright and turned to landscape, the device's resolution and
  * printing offsets are read (with the shift calibrated for it), the job gets
- * its title, and each page is drawn by the source. Where the device's job
+ * the source's title, and each page is drawn by the source. Where the device's job
  * watcher can tell, a job the queue refused is a failure with the queue's
  * reason.
  */
