@@ -107,6 +107,15 @@ TPupilRunResult PrintPupils(TPrintDevice &device, const TClassPrint &print, cons
                             const std::function<bool(int done)> &beforeEach)
 {
   TPupilRunResult run;
+  TJobWatcher *watcher = device.QueueName().isEmpty() ? nullptr : device.JobWatcher();
+  if (watcher && !pupils.isEmpty()) {
+    const TQueueState queue = watcher->QueueState(device.QueueName());
+    if (!queue.Ready()) {
+      run.Failure.Failure = TPrintFailure::NotReady;
+      run.Failure.Message = queue.Text(device.QueueName()) + QStringLiteral("\r\rДрук не розпочато.");
+      return run;
+    }
+  }
   for (int i = 0; i < pupils.size(); ++i) {
     if (beforeEach && !beforeEach(i)) {
       run.Stopped = true;
@@ -114,12 +123,26 @@ TPupilRunResult PrintPupils(TPrintDevice &device, const TClassPrint &print, cons
     }
     const TClassPages page(print, {pupils.at(i)}, backSide ? TClassSides::Back : TClassSides::Spread, false);
     const TPrintResult result = PrintDocument(device, print.Layout, page);
+    if (result.Failure == TPrintFailure::Held) {
+      run.Held = pupils.at(i);
+      run.HeldJobId = result.JobId;
+    }
     if (!result.Printed()) {
       run.Failure = result;
       return run;
     }
     run.Printed << pupils.at(i);
     run.JobIds << result.JobId;
+    run.Completed << result.Completed;
   }
   return run;
+}
+
+int ConfirmSentJobs(TPrintRecord &record, TJobWatcher &watcher)
+{
+  int marked = 0;
+  for (const auto &[printer, jobId] : record.SentJobs())
+    if (watcher.FateOf(printer, jobId).Completed && record.MarkPrinted(printer, jobId))
+      ++marked;
+  return marked;
 }

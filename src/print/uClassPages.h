@@ -75,20 +75,40 @@ private:
 /// What printing pupils one by one did.
 struct TPupilRunResult
 {
-  /// The pupils printed (indices into the class), in order, with their job numbers.
+  /// The pupils whose jobs the queue took and holds nothing back
+  /// (indices into the class), in order, with their job numbers and whether
+  /// the print system already said each one printed.
   QList<int> Printed;
   QList<int> JobIds;
+  QList<bool> Completed;
+  /// The pupil whose job the queue took but holds (its printer stopped), and
+  /// the job's number; -1 when none. The run ended there.
+  int Held = -1;
+  int HeldJobId = 0;
   /// Stopped by the user between two pupils.
   bool Stopped = false;
-  /// The job that failed (Failure none when none did); the run ended there.
+  /// The job that failed or was held, or the queue that was not ready before
+  /// the first job (Failure none when none); the run ended there.
   TPrintResult Failure;
+
+  /// How many of Printed the print system already said printed.
+  int CompletedCount() const { return int(Completed.count(true)); }
 };
 
 /**
  * Prints one side for each pupil, each as its own one-page job (one blank
- * per job, as the blanks are numbered). `beforeEach(done)` is asked before
- * each pupil and stops the run when it returns false; a job that fails ends
- * the run.
+ * per job, as the blanks are numbered). A queue that is stopped or refuses
+ * jobs before the first one (where the device's job watcher can tell) takes
+ * nothing: the run fails as NotReady with the queue's state. `beforeEach(done)`
+ * is asked before each pupil and stops the run when it returns false; a job
+ * that fails or is held ends the run.
  */
 TPupilRunResult PrintPupils(TPrintDevice &device, const TClassPrint &print, const QList<int> &pupils, bool backSide,
                             const std::function<bool(int done)> &beforeEach = {});
+
+/**
+ * Asks the print system again about every job the record holds as sent and
+ * marks those it now says printed. Returns how many jobs were marked; the
+ * caller saves the record when any was.
+ */
+int ConfirmSentJobs(TPrintRecord &record, TJobWatcher &watcher);

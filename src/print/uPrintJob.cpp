@@ -43,6 +43,20 @@ QString TSinglePage::Title() const
   return JobTitle(QString(), FPage.Back ? BackSideName : QString());
 }
 
+QString HeldText(const QString &queue, const QString &reason, int jobId)
+{
+  QString text = QStringLiteral("Принтер \"%1\" прийняв завдання друку, але не друкує: додаток надіслано, та ще не "
+                                "надруковано.")
+                     .arg(queue);
+  if (!reason.isEmpty())
+    text += QStringLiteral("\r\r") + reason;
+  if (jobId > 0 && !reason.contains(QStringLiteral("№ %1").arg(jobId)))
+    text += QStringLiteral("\r\rЗавдання № %1 чекає в черзі й надрукується, щойно принтер буде готовий; якщо цей "
+                           "бланк там не потрібен, видаліть завдання з черги.")
+                .arg(jobId);
+  return text;
+}
+
 TSpreadOutcome TSinglePage::DrawPage(int, QPainter &canvas, const TMmDevice &device) const
 {
   return ComposePage(canvas, device, FPage);
@@ -84,14 +98,21 @@ TPrintResult PrintDocument(TPrintDevice &device, const TLayout &layout, const TP
     return Failed(TPrintFailure::CannotFinish, error.isEmpty()
                                                    ? QStringLiteral("Не вдалося завершити друк.")
                                                    : QStringLiteral("Не вдалося завершити друк: %1").arg(error));
-  if (watcher) {
-    const TJobFate fate = watcher->AfterJob(device.QueueName());
-    if (fate.Known && !fate.Accepted) {
-      TPrintResult refused = Failed(TPrintFailure::Refused, RefusedText(device.QueueName(), fate.Reason));
-      refused.Outcome = result.Outcome;
-      return refused;
-    }
-    result.JobId = fate.JobId;
+  if (!watcher) {
+    result.Completed = device.QueueName().isEmpty();
+    return result;
+  }
+  const TJobFate fate = watcher->AfterJob(device.QueueName());
+  if (fate.Known && !fate.Accepted) {
+    TPrintResult refused = Failed(TPrintFailure::Refused, RefusedText(device.QueueName(), fate.Reason));
+    refused.Outcome = result.Outcome;
+    return refused;
+  }
+  result.JobId = fate.JobId;
+  result.Completed = fate.Completed;
+  if (fate.Held) {
+    result.Failure = TPrintFailure::Held;
+    result.Message = HeldText(device.QueueName(), fate.Reason, fate.JobId);
   }
   return result;
 }

@@ -63,6 +63,8 @@ enum class TPrintFailure {
   CannotStart,  ///< the printer refused to start the document
   CannotFinish, ///< the document could not be finished
   Refused,      ///< the printer queue did not take the job
+  Held,         ///< the queue took the job but holds it: its printer is stopped or not ready
+  NotReady,     ///< the queue was not ready before a run: nothing was sent
 };
 
 /// What a print job did.
@@ -75,12 +77,20 @@ struct TPrintResult
   TSpreadOutcome Outcome;
   /// The queue's number for the job; 0 when not known (or a file).
   int JobId = 0;
+  /// The print system says the job has printed (a file: it is written). A
+  /// job the queue took that is still waiting or printing is only sent.
+  bool Completed = false;
 
+  /// The job went out and nothing holds it.
   bool Printed() const { return Failure == TPrintFailure::None; }
+  /// The job is in the queue or done, held or not.
+  bool Sent() const { return Failure == TPrintFailure::None || Failure == TPrintFailure::Held; }
 };
 
 /// The message for a job the queue refused, with the print system's reason.
 QString RefusedText(const QString &queue, const QString &reason);
+/// The message for a job the queue took but holds, with the reason.
+QString HeldText(const QString &queue, const QString &reason, int jobId);
 
 /**
  * The pages of one print job. DrawPage draws page `index` onto a canvas of
@@ -115,9 +125,11 @@ private:
  * Prints the pages as one job: the paper is set to the layout's page size
  * standing upright and turned to landscape, the device's resolution and
  * printing offsets are read (with the shift calibrated for it), the job gets
- * the source's title, and each page is drawn by the source. Where the device's job
- * watcher can tell, a job the queue refused is a failure with the queue's
- * reason.
+ * the source's title, and each page is drawn by the source. Where the
+ * device's job watcher can tell, a job the queue refused is a failure with
+ * the queue's reason, a job it holds (a stopped printer) is Held, and a job
+ * the print system already finished is Completed. A file is complete once
+ * written; a job sent to a queue nobody can watch is only sent.
  */
 TPrintResult PrintDocument(TPrintDevice &device, const TLayout &layout, const TPageSource &pages);
 

@@ -214,6 +214,18 @@ bool TPrintRecord::MarkPrinted(const QString &printer, int jobId)
   return marked;
 }
 
+QList<std::pair<QString, int>> TPrintRecord::SentJobs() const
+{
+  QList<std::pair<QString, int>> jobs;
+  for (const TClassRecord &cls : FClasses)
+    for (const TRecordedEntry &e : cls.Entries) {
+      const std::pair<QString, int> job{e.Entry.Printer, e.Entry.JobId};
+      if (!e.Entry.Printed && e.Entry.JobId > 0 && !jobs.contains(job))
+        jobs << job;
+    }
+  return jobs;
+}
+
 void TPrintRecord::ClearClass()
 {
   if (FCurrent >= 0)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 /// One side of one pupil's supplement that went to a printer.
 struct TPrintEntry
 {
@@ -76,6 +78,9 @@ public:
   /// The print system said that job `jobId` of queue `printer` printed: its
   /// entries, in any class, are marked printed. False when none was waiting.
   bool MarkPrinted(const QString &printer, int jobId);
+  /// The jobs (printer, job number) of entries only sent, each once, in any
+  /// class; entries without a job number are not asked about.
+  QList<std::pair<QString, int>> SentJobs() const;
   /// Forgets the current class's entries.
   void ClearClass();
   /// How many entries the current class has.
