@@ -68,39 +68,42 @@ private slots:
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("ready");
     QTest::addColumn<bool>("stopped");
+    // It would take a job and keep it unprinted.
+    QTest::addColumn<bool>("holds");
     // Parts the user's text must hold (none when ready).
     QTest::addColumn<QStringList>("says");
     const QStringList none{QStringLiteral("none")};
-    QTest::newRow("idle") << 3 << true << none << QString() << true << false << QStringList();
-    QTest::newRow("printing") << 4 << true << none << QString() << true << false << QStringList();
-    QTest::newRow("a warning is no stop")
-        << 3 << true << QStringList{QStringLiteral("media-low-warning")} << QString() << true << false << QStringList();
+    QTest::newRow("idle") << 3 << true << none << QString() << true << false << false << QStringList();
+    QTest::newRow("printing") << 4 << true << none << QString() << true << false << false << QStringList();
+    QTest::newRow("a warning is no stop") << 3 << true << QStringList{QStringLiteral("media-low-warning")} << QString()
+                                          << true << false << false << QStringList();
     QTest::newRow("a report is no stop") << 4 << true << QStringList{QStringLiteral("toner-low-report")} << QString()
-                                         << true << false << QStringList();
+                                         << true << false << false << QStringList();
     QTest::newRow("paused by cupsdisable")
-        << 5 << true << QStringList{QStringLiteral("paused")} << QStringLiteral("Paused") << false << true
+        << 5 << true << QStringList{QStringLiteral("paused")} << QStringLiteral("Paused") << false << true << true
         << QStringList{QStringLiteral("Принтер «blank» призупинено"), QStringLiteral("лишаться в черзі"),
                        QStringLiteral("(Paused)")};
-    QTest::newRow("refusing jobs") << 3 << false << none << QStringLiteral("out of blanks") << false << false
+    QTest::newRow("refusing jobs") << 3 << false << none << QStringLiteral("out of blanks") << false << false << false
                                    << QStringList{QStringLiteral("Принтер «blank» не приймає завдань"),
                                                   QStringLiteral("(out of blanks)")};
     QTest::newRow("out of paper") << 5 << true
                                   << QStringList{QStringLiteral("media-empty-error"), QStringLiteral("paused")}
-                                  << QString() << false << true
+                                  << QString() << false << true << true
                                   << QStringList{QStringLiteral("у принтері закінчився папір"),
                                                  QStringLiteral("призупинено")};
     QTest::newRow("offline, still idle") << 3 << true << QStringList{QStringLiteral("offline-report")} << QString()
-                                         << true << false << QStringList();
+                                         << true << false << false << QStringList();
     QTest::newRow("offline") << 3 << true << QStringList{QStringLiteral("offline")} << QString() << false << false
+                             << true
                              << QStringList{QStringLiteral("Принтер «blank» не готовий"),
                                             QStringLiteral("принтер не на зв'язку")};
     QTest::newRow("stopped and refusing")
-        << 5 << false << QStringList{QStringLiteral("paused")} << QString() << false << true
+        << 5 << false << QStringList{QStringLiteral("paused")} << QString() << false << true << false
         << QStringList{QStringLiteral("призупинено"), QStringLiteral("не приймає завдань")};
     // A keyword the program does not know: the print system's message says it.
     QTest::newRow("unknown reason of a stopped queue")
         << 5 << true << QStringList{QStringLiteral("cups-missing-filter-error")} << QStringLiteral("Filter failed")
-        << false << true << QStringList{QStringLiteral("призупинено"), QStringLiteral("(Filter failed)")};
+        << false << true << true << QStringList{QStringLiteral("призупинено"), QStringLiteral("(Filter failed)")};
   }
 
   void cupsQueueState()
@@ -111,11 +114,13 @@ private slots:
     QFETCH(QString, message);
     QFETCH(bool, ready);
     QFETCH(bool, stopped);
+    QFETCH(bool, holds);
     QFETCH(QStringList, says);
     const TQueueState queue = CupsQueueState(state, accepting, reasons, message);
     QVERIFY(queue.Known);
     QCOMPARE(queue.Ready(), ready);
     QCOMPARE(queue.Stopped, stopped);
+    QCOMPARE(queue.Holds(), holds);
     const QString text = queue.Text(QStringLiteral("blank"));
     QCOMPARE(text.isEmpty(), says.isEmpty());
     for (const QString &part : says)
@@ -129,6 +134,7 @@ private slots:
     const TQueueState unknown;
     QVERIFY(!unknown.Known);
     QVERIFY(unknown.Ready());
+    QVERIFY(!unknown.Holds());
     QCOMPARE(unknown.Text(QStringLiteral("blank")), QString());
   }
 };

@@ -671,10 +671,10 @@ private slots:
     }
   }
 
-  // A paused queue (cupsdisable) takes jobs and holds them: a run does not
-  // start at it, and a queue paused during a run ends the run at the job it
-  // holds, saying so; the pupils after it are not sent.
-  void pausedQueueHoldsTheRun()
+  // A paused queue (cupsdisable) would take jobs and hold them, to print
+  // later onto whatever blank is in the printer then: no job is sent to it,
+  // before a run or when it is paused during one, and the run says why.
+  void pausedQueueTakesNoJob()
   {
     QVERIFY2(FMain, "runs after recordSurvivesARestart, on its window");
     const auto enabled = qScopeGuard([] { RunCups(QStringLiteral("cupsenable"), {QStringLiteral("blank")}); });
@@ -690,7 +690,7 @@ private slots:
     QCOMPARE(SpooledDocuments().size(), before);
     QString message = Messages().constLast();
     QVERIFY2(message.startsWith(QStringLiteral("Принтер «blank» призупинено")) &&
-                 message.contains(QStringLiteral("Друк не розпочато.")) &&
+                 message.contains(QStringLiteral("Додаток не надіслано.")) &&
                  message.contains(QStringLiteral("Не надруковано жодного.")),
              qPrintable(message));
 
@@ -706,12 +706,11 @@ private slots:
     before = SpooledDocuments().size();
     Get<QAction>("acPrint")->trigger();
     Dialogs::setOnProgressStep({});
-    QCOMPARE(WaitForJobs(before, 2).size(), 2);
+    QCOMPARE(WaitForJobs(before, 1).size(), 1);
     QThread::msleep(300);
-    QCOMPARE(SpooledDocuments().size(), before + 2);
+    QCOMPARE(SpooledDocuments().size(), before + 1);
     message = Messages().constLast();
-    QVERIFY2(message.startsWith(QStringLiteral("Принтер \"blank\" прийняв завдання друку, але не друкує")) &&
-                 message.contains(QStringLiteral("Принтер «blank» призупинено")) &&
+    QVERIFY2(message.startsWith(QStringLiteral("Принтер «blank» призупинено")) &&
                  message.contains(QStringLiteral("Надруковано 1 із 3: Бондаренко Оксана Петрівна.")) &&
                  message.endsWith(QStringLiteral("Не надруковано: Мельник Тарас Іванович, Коваль Мар'яна Олегівна.")),
              qPrintable(message));

@@ -1,8 +1,9 @@
 // Printing pupils one job each into a queue whose print system answers as
-// scripted: a queue that is stopped or refuses jobs before the run takes
-// nothing; a job the queue holds (its printer stopped) ends the run and is
-// told apart from the jobs on their way and those already printed; the
-// record learns later which jobs sent have printed.
+// scripted: nothing is sent to a queue that would hold the job (a stopped
+// printer, no paper), before the run or during it; a job the queue holds all
+// the same ends the run and is told apart from the jobs on their way and
+// those already printed; the record learns later which jobs sent have
+// printed.
 
 #include "layout/uLayout.h"
 #include "print/uClassPages.h"
@@ -25,11 +26,13 @@ namespace {
 class TScriptedWatcher : public TJobWatcher
 {
 public:
-  TQueueState Queue;
+  /// The queue's state at each question in turn; the last one stays.
+  QList<TQueueState> Queues;
   QList<TJobFate> Fates;
   /// What FateOf says later, by queue and job number.
   QHash<QString, TJobFate> Later;
   int Jobs = 0;
+  int Asked = 0;
 
   void BeforeJob(const QString &) override {}
   TJobFate AfterJob(const QString &) override { return Fates.value(Jobs++); }
@@ -37,7 +40,10 @@ public:
   {
     return Later.value(queue + QLatin1Char('#') + QString::number(jobId));
   }
-  TQueueState QueueState(const QString &) override { return Queue; }
+  TQueueState QueueState(const QString &) override
+  {
+    return Queues.isEmpty() ? TQueueState() : Queues.value(Asked++, Queues.constLast());
+  }
 };
 
 /// A printer queue "blank" whose jobs are PDF documents in memory, one after
@@ -139,7 +145,7 @@ private slots:
 
   void run_data()
   {
-    QTest::addColumn<TQueueState>("queue");
+    QTest::addColumn<QList<TQueueState>>("queues");
     QTest::addColumn<QList<TJobFate>>("fates");
     // How many jobs were sent to the queue.
     QTest::addColumn<int>("sent");
@@ -148,7 +154,9 @@ private slots:
     QTest::addColumn<int>("held");
     QTest::addColumn<TPrintFailure>("failure");
     QTest::addColumn<QStringList>("says");
-    const TQueueState ready = Queue(false, true);
+    const QList<TQueueState> ready{Queue(false, true)};
+    TQueueState noPaper = Queue(false, true);
+    noPaper.Reasons << QStringLiteral("у принтері закінчився папір");
     QTest::newRow("jobs on their way") << ready << QList<TJobFate>{Fate(1), Fate(2), Fate(3)} << 3
                                        << QList<int>{0, 1, 2} << QList<bool>{false, false, false} << -1
                                        << TPrintFailure::None << QStringList();
@@ -156,17 +164,29 @@ private slots:
         << ready << QList<TJobFate>{Fate(1, true), Fate(2), Fate(3, true)} << 3 << QList<int>{0, 1, 2}
         << QList<bool>{true, false, true} << -1 << TPrintFailure::None << QStringList();
     QTest::newRow("nothing known of the queue nor the jobs")
-        << TQueueState() << QList<TJobFate>{TJobFate(), TJobFate(), TJobFate()} << 3 << QList<int>{0, 1, 2}
+        << QList<TQueueState>() << QList<TJobFate>{TJobFate(), TJobFate(), TJobFate()} << 3 << QList<int>{0, 1, 2}
         << QList<bool>{false, false, false} << -1 << TPrintFailure::None << QStringList();
     QTest::newRow("paused before the run")
-        << Queue(true, true, QStringLiteral("Paused")) << QList<TJobFate>() << 0 << QList<int>() << QList<bool>() << -1
-        << TPrintFailure::NotReady
+        << QList<TQueueState>{Queue(true, true, QStringLiteral("Paused"))} << QList<TJobFate>() << 0 << QList<int>()
+        << QList<bool>() << -1 << TPrintFailure::NotReady
         << QStringList{QStringLiteral("Принтер «blank» призупинено"), QStringLiteral("(Paused)"),
-                       QStringLiteral("Друк не розпочато.")};
-    QTest::newRow("refusing jobs before the run")
-        << Queue(false, false) << QList<TJobFate>() << 0 << QList<int>() << QList<bool>() << -1
-        << TPrintFailure::NotReady << QStringList{QStringLiteral("не приймає завдань")};
-    QTest::newRow("paused after the first job")
+                       QStringLiteral("Додаток не надіслано.")};
+    QTest::newRow("out of paper before the run")
+        << QList<TQueueState>{noPaper} << QList<TJobFate>() << 0 << QList<int>() << QList<bool>() << -1
+        << TPrintFailure::NotReady << QStringList{QStringLiteral("не готовий: у принтері закінчився папір")};
+    QTest::newRow("paused during the run")
+        << QList<TQueueState>{Queue(false, true), Queue(true, true)} << QList<TJobFate>{Fate(4), Fate(5)} << 1
+        << QList<int>{0} << QList<bool>{false} << -1 << TPrintFailure::NotReady
+        << QStringList{QStringLiteral("призупинено"), QStringLiteral("Додаток не надіслано.")};
+    // A queue that refuses jobs is asked all the same: it says no itself.
+    QTest::newRow("refusing jobs") << QList<TQueueState>{Queue(false, false)}
+                                   << QList<TJobFate>{Refused(
+                                          QStringLiteral("Принтер не приймає завдань. (Destination \"blank\" is not "
+                                                         "accepting jobs.)"))}
+                                   << 1 << QList<int>() << QList<bool>() << -1 << TPrintFailure::Refused
+                                   << QStringList{QStringLiteral("Принтер \"blank\" не прийняв завдання друку"),
+                                                  QStringLiteral("Принтер не приймає завдань. (Destination")};
+    QTest::newRow("held after the first job")
         << ready
         << QList<TJobFate>{Fate(7), Fate(8, false, true, QStringLiteral("Принтер «blank» призупинено.")), Fate(9)} << 2
         << QList<int>{0} << QList<bool>{false} << 1 << TPrintFailure::Held
@@ -180,7 +200,7 @@ private slots:
 
   void run()
   {
-    QFETCH(TQueueState, queue);
+    QFETCH(QList<TQueueState>, queues);
     QFETCH(QList<TJobFate>, fates);
     QFETCH(int, sent);
     QFETCH(QList<int>, printed);
@@ -189,7 +209,7 @@ private slots:
     QFETCH(TPrintFailure, failure);
     QFETCH(QStringList, says);
     TScriptedWatcher watcher;
-    watcher.Queue = queue;
+    watcher.Queues = queues;
     watcher.Fates = fates;
     TScriptedQueue device(watcher);
     const TPupilRunResult run = PrintPupils(device, *FPrint, {0, 1, 2}, false);

@@ -151,6 +151,8 @@ private slots:
     QCOMPARE(queue.Known, known);
     QCOMPARE(queue.Ready(), ready);
     QCOMPARE(queue.Stopped, stopped);
+    // The spooler takes every job: a printer that is not ready holds them.
+    QCOMPARE(queue.Holds(), !ready);
     const QString text = queue.Text(QStringLiteral("blank"));
     QCOMPARE(text.isEmpty(), says.isEmpty());
     for (const QString &part : says)

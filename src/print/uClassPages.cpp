@@ -107,15 +107,6 @@ TPupilRunResult PrintPupils(TPrintDevice &device, const TClassPrint &print, cons
                             const std::function<bool(int done)> &beforeEach)
 {
   TPupilRunResult run;
-  TJobWatcher *watcher = device.QueueName().isEmpty() ? nullptr : device.JobWatcher();
-  if (watcher && !pupils.isEmpty()) {
-    const TQueueState queue = watcher->QueueState(device.QueueName());
-    if (!queue.Ready()) {
-      run.Failure.Failure = TPrintFailure::NotReady;
-      run.Failure.Message = queue.Text(device.QueueName()) + QStringLiteral("\r\rДрук не розпочато.");
-      return run;
-    }
-  }
   for (int i = 0; i < pupils.size(); ++i) {
     if (beforeEach && !beforeEach(i)) {
       run.Stopped = true;

@@ -87,8 +87,8 @@ struct TPupilRunResult
   int HeldJobId = 0;
   /// Stopped by the user between two pupils.
   bool Stopped = false;
-  /// The job that failed or was held, or the queue that was not ready before
-  /// the first job (Failure none when none); the run ended there.
+  /// The job that failed, was not sent or was held (Failure none when none);
+  /// the run ended there.
   TPrintResult Failure;
 
   /// How many of Printed the print system already said printed.
@@ -97,11 +97,10 @@ struct TPupilRunResult
 
 /**
  * Prints one side for each pupil, each as its own one-page job (one blank
- * per job, as the blanks are numbered). A queue that is stopped or refuses
- * jobs before the first one (where the device's job watcher can tell) takes
- * nothing: the run fails as NotReady with the queue's state. `beforeEach(done)`
- * is asked before each pupil and stops the run when it returns false; a job
- * that fails or is held ends the run.
+ * per job, as the blanks are numbered). `beforeEach(done)` is asked before
+ * each pupil and stops the run when it returns false; a job that fails, is
+ * not sent because the queue is not ready (PrintDocument), or is held ends
+ * the run.
  */
 TPupilRunResult PrintPupils(TPrintDevice &device, const TClassPrint &print, const QList<int> &pupils, bool backSide,
                             const std::function<bool(int done)> &beforeEach = {});

@@ -44,6 +44,9 @@ struct TQueueState
 
   /// Jobs sent now would print: nothing known stands in their way.
   bool Ready() const { return !Known || (!Stopped && Accepting && Reasons.isEmpty()); }
+  /// The queue would take a job and hold it: it may print later, onto
+  /// whatever blank is in the printer then.
+  bool Holds() const { return Known && Accepting && (Stopped || !Reasons.isEmpty()); }
   /// What the user is told of queue `queue`; empty when it is ready.
   QString Text(const QString &queue) const;
 };

@@ -76,8 +76,13 @@ TPrintResult PrintDocument(TPrintDevice &device, const TLayout &layout, const TP
   device.SetJobTitle(pages.Title());
 
   TJobWatcher *watcher = device.QueueName().isEmpty() ? nullptr : device.JobWatcher();
-  if (watcher)
+  if (watcher) {
+    const TQueueState queue = watcher->QueueState(device.QueueName());
+    if (queue.Holds())
+      return Failed(TPrintFailure::NotReady,
+                    queue.Text(device.QueueName()) + QStringLiteral("\r\rДодаток не надіслано."));
     watcher->BeforeJob(device.QueueName());
+  }
   QPainter canvas;
   if (!canvas.begin(&paged))
     return Failed(TPrintFailure::CannotStart,

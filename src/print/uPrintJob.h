@@ -64,7 +64,7 @@ enum class TPrintFailure {
   CannotFinish, ///< the document could not be finished
   Refused,      ///< the printer queue did not take the job
   Held,         ///< the queue took the job but holds it: its printer is stopped or not ready
-  NotReady,     ///< the queue was not ready before a run: nothing was sent
+  NotReady,     ///< the queue would hold the job (a stopped printer): it was not sent
 };
 
 /// What a print job did.
@@ -126,10 +126,13 @@ private:
  * standing upright and turned to landscape, the device's resolution and
  * printing offsets are read (with the shift calibrated for it), the job gets
  * the source's title, and each page is drawn by the source. Where the
- * device's job watcher can tell, a job the queue refused is a failure with
- * the queue's reason, a job it holds (a stopped printer) is Held, and a job
- * the print system already finished is Completed. A file is complete once
- * written; a job sent to a queue nobody can watch is only sent.
+ * device's job watcher can tell, nothing is sent to a queue that would
+ * hold the job (NotReady, with the queue's state: a job held at a stopped
+ * printer could print later onto whatever blank is in it then); a job the
+ * queue refused is a failure with the queue's reason, a job it holds all the
+ * same is Held, and a job the print system already finished is Completed. A
+ * file is complete once written; a job sent to a queue nobody can watch is
+ * only sent.
  */
 TPrintResult PrintDocument(TPrintDevice &device, const TLayout &layout, const TPageSource &pages);
 
