@@ -164,16 +164,32 @@ private slots:
                                << "номер";
     QTest::newRow("no average") << TChange([](TClassFixture &f) { f.Pupils[0].AvgMark.clear(); }) << error << 0 << "T3"
                                 << "середній бал";
+    // Past its line the name has free paper on either side.
     QTest::newRow("a name too long for its line")
         << TChange([](TClassFixture &f) { f.Pupils[0].FIO = "Костянтиненко-Старовойтенко-Задніпровська-Бі Олена"; })
-        << error << 0 << "B3"
-        << "не вміщується у свій рядок на бланку";
+        << warning << 0 << "B3"
+        << "ширше за свій рядок на бланку";
+    // A subject's name runs into its mark.
     QTest::newRow("a subject name too long for its row")
         << TChange([](TClassFixture &f) { f.Subjects[5] = "Історія України та всесвітня історія з краєзнавством"; })
         << error << -1 << "K2"
-        << "не вміщується у свій рядок на бланку";
-    QTest::newRow("no school name") << TChange([](TClassFixture &f) { f.Common.School2.clear(); }) << error << -1 << ""
-                                    << "назву навчального закладу для 9 класу";
+        << "не вміщується у свій рядок на бланку: ширше на 36,0 мм і заходить на «десять»";
+    QTest::newRow("no school name") << TChange([](TClassFixture &f) {
+      f.Common.School1.clear();
+      f.Common.School2.clear();
+    }) << error << -1 << ""
+                                    << "Не вказано назву навчального закладу для 9 класу";
+    QTest::newRow("the school name on its first line alone")
+        << TChange([](TClassFixture &f) { f.Common.School2.clear(); }) << warning << -1 << ""
+        << "Другий рядок назви навчального закладу для 9 класу порожній";
+    QTest::newRow("the school name on its second line alone")
+        << TChange([](TClassFixture &f) { f.Common.School1.clear(); }) << warning << -1 << ""
+        << "Перший рядок назви навчального закладу для 9 класу порожній";
+    // The attestation marks stand in the last column: past its line there
+    // is only free paper.
+    QTest::newRow("a mark wider than its line with free room")
+        << TChange([](TClassFixture &f) { f.Pupils[1].DpaMarks[1] = "на"; }) << warning << 1 << "R4"
+        << "«не атестований» ширше за свій рядок на бланку";
     QTest::newRow("no year") << TChange([](TClassFixture &f) { f.Common.God.clear(); }) << error << -1 << ""
                              << "рік випуску";
     QTest::newRow("same series and number")

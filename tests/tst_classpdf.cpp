@@ -5,6 +5,7 @@
 #include "layout/uLayout.h"
 #include "print/uClassPages.h"
 #include "print/uPdfDevice.h"
+#include "print/uTestPage.h"
 #include "pupils/uPupils.h"
 #include "store/uSafeFile.h"
 
@@ -56,6 +57,20 @@ class TestClassPdf : public QObject
       return {};
     const QList<PdfText::TPage> pages = Pages(path);
     return pages.size() == 1 ? pages.constFirst().Words : QList<PdfText::TWord>();
+  }
+
+  /// The title the print job gave the PDF of `pages`.
+  QString PrintedTitle(const TPageSource &pages)
+  {
+    const QString path = FDir.Path(QStringLiteral("titled.pdf"));
+    {
+      TPdfFileDevice device(path);
+      if (!PrintDocument(device, FLayout, pages).Printed())
+        return QStringLiteral("<not printed>");
+    }
+    QString error;
+    const auto info = PdfText::Info(path, error);
+    return info ? info->Title : error;
   }
 
   /// Every word of `expected` found on `page` within the tolerance.
@@ -130,6 +145,42 @@ private slots:
       const QStringList problems = Differences(alone, pages.at(page).Words);
       QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("page %1: ").arg(page + 1) + problems.join('\n')));
     }
+  }
+
+  // The title of a job (the print queue shows it; a PDF keeps it): one
+  // pupil's side names the pupil and the side, several pupils' pages the
+  // program alone.
+  void jobTitles_data()
+  {
+    QTest::addColumn<TClassSides>("sides");
+    QTest::addColumn<QList<int>>("pupils");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("spread of one") << TClassSides::Spread << QList<int>{0}
+                                   << QStringLiteral("Орнавел 2012 — Бондаренко О. П., розворот");
+    QTest::newRow("back side of one") << TClassSides::Back << QList<int>{1}
+                                      << QStringLiteral("Орнавел 2012 — Мельник Т. І., задня сторона");
+    QTest::newRow("both sides of one") << TClassSides::Both << QList<int>{2}
+                                       << QStringLiteral("Орнавел 2012 — Коваль М. О., розворот і задня сторона");
+    QTest::newRow("spreads of two") << TClassSides::Spread << QList<int>{0, 1} << QStringLiteral("Орнавел 2012");
+  }
+
+  void jobTitles()
+  {
+    QFETCH(TClassSides, sides);
+    QFETCH(QList<int>, pupils);
+    QFETCH(QString, title);
+    QCOMPARE(PrintedTitle(TClassPages(*FPrint, pupils, sides, false)), title);
+  }
+
+  // A page that belongs to no pupil: the back side as the window shows it,
+  // the test page.
+  void jobTitlesWithoutAPupil()
+  {
+    const TBackSideInput back = BackSideOf(*FPrint, nullptr);
+    QCOMPARE(PrintedTitle(TSinglePage(TPageContent{nullptr, &back})), QStringLiteral("Орнавел 2012 — задня сторона"));
+    QCOMPARE(PrintedTitle(TTestPage(FLayout, 1, false)), QStringLiteral("Орнавел 2012 — тестова сторінка, розворот"));
+    QCOMPARE(PrintedTitle(TTestPage(FLayout, 1, true)),
+             QStringLiteral("Орнавел 2012 — тестова сторінка, задня сторона"));
   }
 
   // The spread of the first pupil against the layout itself: the series on

@@ -426,7 +426,7 @@ private:
   void PrintToFile() { Main().Printing().CurrentPrinter().setOutputFileName(FPdf); }
 
   /// The words of the printed file's only page; fails the test when the file
-  /// is not one page of the layout's size or lacks the job's title.
+  /// is not one page of the layout's size or lacks the program's title.
   QList<PdfText::TWord> PrintedPage(double width = 210, double height = 148)
   {
     QString error;
@@ -437,7 +437,7 @@ private:
     }
     if (info->Pages != 1 || std::abs(info->WidthMm - width) > PageTolerance ||
         std::abs(info->HeightMm - height) > PageTolerance || info->Rotation != 0 ||
-        info->Title != QStringLiteral("Орнавел 2012")) {
+        !info->Title.startsWith(QStringLiteral("Орнавел 2012"))) {
       QTest::qFail(qPrintable(QStringLiteral("%1 pages of %2 x %3 mm, rotated %4, titled \"%5\"")
                                   .arg(info->Pages)
                                   .arg(info->WidthMm)

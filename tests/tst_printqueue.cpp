@@ -1,14 +1,14 @@
 // The print job into a real print queue: a private CUPS server of this test's
 // own, with two cups-pdf queues, "blank" the default printer. Two presses of
-// "Друк на поточний принтер" must leave two jobs titled "Орнавел 2012" whose
-// spooled documents are the program's pages, 210 x 148 mm, with the two
-// pupils' names where the layout puts them. An offset set for "blank" moves
+// "Друк на поточний принтер" must leave two jobs titled "Орнавел 2012" with
+// the pupil and the side, whose spooled documents are the program's pages,
+// 210 x 148 mm, with the two pupils' names where the layout puts them. An offset set for "blank" moves
 // that queue's print alone, by exactly the offset, and neither the preview
 // nor the layout.
 //
-// Needs root (cupsd runs its filters as the lp user and must own its
-// folders) and the cups and printer-driver-cups-pdf packages.
+// Needs root and the cups and printer-driver-cups-pdf packages (TestCups.h).
 
+#include "TestCups.h"
 #include "TestFixture.h"
 #include "TestPdfText.h"
 #include "web/CommonNetUtils.h"
@@ -38,6 +38,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,12 +48,11 @@
 #include <memory>
 #include <optional>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 using PdfText::TAnchor;
 using PdfText::TExpected;
+using TestCups::ReadFile;
+using TestCups::RunCups;
+using TestCups::TRun;
 
 namespace {
 
@@ -62,55 +62,9 @@ constexpr double ShiftTolerance = 0.02;
 // Qt writes the page box in whole points: 595 x 420 pt for 210 x 148 mm.
 constexpr double PageTolerance = 0.5 * 25.4 / 72; // mm
 
-const QString QueuePpd = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
-const QString CupsPdfBackend = QStringLiteral("/usr/lib/cups/backend/cups-pdf");
-
 QString Fixture(const QString &name)
 {
   return QStringLiteral(ORNAVEL_FIXTURES "/") + name;
-}
-
-QString Tool(const QString &name)
-{
-  return QStandardPaths::findExecutable(
-      name, {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"), QStringLiteral("/sbin"), QStringLiteral("/bin")});
-}
-
-bool WriteFile(const QString &path, const QString &text)
-{
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) >= 0;
-}
-
-QByteArray ReadFile(const QString &path)
-{
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-/// Runs a CUPS command-line tool against the private server (CUPS_SERVER is
-/// set in this process and inherited); its exit code and output.
-struct TRun
-{
-  int ExitCode = -1;
-  QString Output;
-};
-
-TRun RunCups(const QString &program, const QStringList &arguments)
-{
-  QProcess process;
-  process.setProcessChannelMode(QProcess::MergedChannels);
-  process.start(Tool(program), arguments);
-  TRun run;
-  if (!process.waitForStarted(10000) || !process.waitForFinished(30000)) {
-    process.kill();
-    process.waitForFinished(5000);
-    run.Output = program + QStringLiteral(" did not run to its end");
-    return run;
-  }
-  run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.Output = QString::fromLocal8Bit(process.readAll());
-  return run;
 }
 
 /// The job-name attribute of a job's control file, which holds the job's
@@ -166,37 +120,15 @@ class TestPrintQueue : public QObject
   Q_OBJECT
 
 private:
-  // The folder outlives the server: members are destroyed in reverse order,
-  // and a QProcess that is destroyed kills its process.
-  std::unique_ptr<QTemporaryDir> FCups;
-  std::unique_ptr<QProcess> FCupsd;
+  TestCups::TServer FCups;
   std::unique_ptr<QTemporaryDir> FFolder;
   std::unique_ptr<TMainF> FMain;
   /// The first pupil's spread as "blank" printed it before any offset.
   QList<PdfText::TWord> FPlainSpread;
 
-  QString CupsPath(const QString &relative) const { return FCups->filePath(relative); }
+  QString CupsPath(const QString &relative) const { return FCups.Path(relative); }
 
-  void StopCupsd()
-  {
-    if (!FCupsd || FCupsd->state() == QProcess::NotRunning)
-      return;
-    FCupsd->terminate();
-    if (!FCupsd->waitForFinished(10000)) {
-      FCupsd->kill();
-      FCupsd->waitForFinished(5000);
-    }
-  }
-
-  /// The spooled documents (d<job>-001), in job order.
-  QStringList SpooledDocuments() const
-  {
-    QStringList files =
-        QDir(CupsPath(QStringLiteral("spool"))).entryList({QStringLiteral("d*-001")}, QDir::Files, QDir::Name);
-    for (QString &file : files)
-      file = CupsPath(QStringLiteral("spool/") + file);
-    return files;
-  }
+  QStringList SpooledDocuments() const { return FCups.SpooledDocuments(); }
 
   /// The window's child of that name.
   template <class T> T *Get(const char *name) { return Child<T>(*FMain, name); }
@@ -272,111 +204,16 @@ private:
     return label->isVisible() == !label->text().isEmpty() ? label->text() : QStringLiteral("(hidden) ") + label->text();
   }
 
-public:
-  ~TestPrintQueue() override { StopCupsd(); }
-
 private slots:
   void initTestCase()
   {
-#ifdef Q_OS_UNIX
-    if (geteuid() != 0)
-      QSKIP("a private CUPS server needs root: it runs its filters as the lp user");
-#else
-    QSKIP("the private print server is CUPS, which runs on Unix systems only");
-#endif
-    for (const QString &tool : {QStringLiteral("cupsd"), QStringLiteral("lpadmin"), QStringLiteral("lpstat")})
-      if (Tool(tool).isEmpty())
-        QSKIP(qPrintable(tool + QStringLiteral(" is not installed (package cups)")));
-    if (!QFile::exists(CupsPdfBackend) || !QFile::exists(QueuePpd))
-      QSKIP("the cups-pdf backend or its PPD is not installed (package printer-driver-cups-pdf)");
+    bool skip = false;
+    const QString failed = FCups.Start({QStringLiteral("blank"), QStringLiteral("other")}, skip);
+    if (skip)
+      QSKIP(qPrintable(failed));
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     if (!PdfText::ToolsAvailable())
       QSKIP("pdftotext and pdfinfo (poppler-utils) are needed");
-
-    // Everything of the server under one private folder. cupsd itself
-    // gives its folders to the lp user as it needs them; lp must only be
-    // able to pass through the folder above them.
-    FCups = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/ornavel-cups-XXXXXX"));
-    QVERIFY(FCups->isValid());
-    QVERIFY(QFile::setPermissions(FCups->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                     QFileDevice::ExeOwner | QFileDevice::ExeGroup |
-                                                     QFileDevice::ExeOther));
-    for (const QString &folder : {QStringLiteral("etc/ppd"), QStringLiteral("run"), QStringLiteral("spool/tmp"),
-                                  QStringLiteral("cache"), QStringLiteral("state"), QStringLiteral("log")})
-      QVERIFY(QDir().mkpath(CupsPath(folder)));
-    const QString c = FCups->path();
-    const QString filesConf = QStringLiteral("ServerRoot %1/etc\n"
-                                             "RequestRoot %1/spool\n"
-                                             "TempDir %1/spool/tmp\n"
-                                             "CacheDir %1/cache\n"
-                                             "StateDir %1/state\n"
-                                             "AccessLog %1/log/access_log\n"
-                                             "ErrorLog %1/log/error_log\n"
-                                             "PageLog %1/log/page_log\n"
-                                             "Printcap %1/state/printcap\n"
-                                             "User lp\n"
-                                             "Group lp\n"
-                                             "SystemGroup root\n")
-                                  .arg(c);
-    QVERIFY(WriteFile(CupsPath(QStringLiteral("etc/cups-files.conf")), filesConf));
-    // Only the local socket, reachable by root alone (its folder is root's);
-    // whoever reaches it may submit jobs and administer.
-    QVERIFY(WriteFile(CupsPath(QStringLiteral("etc/cupsd.conf")),
-                      QStringLiteral("Listen %1/run/cups.sock\n"
-                                     "Browsing Off\n"
-                                     "WebInterface No\n"
-                                     "DefaultAuthType None\n"
-                                     "PreserveJobFiles Yes\n"
-                                     "PreserveJobHistory Yes\n"
-                                     "DirtyCleanInterval 0\n"
-                                     "LogLevel info\n"
-                                     "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                                     "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
-                                     "<Policy default>\n"
-                                     "  JobPrivateAccess all\n  JobPrivateValues none\n"
-                                     "  SubscriptionPrivateAccess all\n  SubscriptionPrivateValues none\n"
-                                     "  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n"
-                                     "</Policy>\n")
-                          .arg(c)));
-    QVERIFY(QFile::setPermissions(CupsPath(QStringLiteral("run")),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-
-    // The server, and every printer look-up of this process, on that socket;
-    // before the first QPrinter. No other default printer may interfere.
-    const QString socket = CupsPath(QStringLiteral("run/cups.sock"));
-    qputenv("CUPS_SERVER", socket.toLocal8Bit());
-    qunsetenv("LPDEST");
-    qunsetenv("PRINTER");
-    FCupsd = std::make_unique<QProcess>();
-    FCupsd->setProcessChannelMode(QProcess::MergedChannels);
-    FCupsd->start(Tool(QStringLiteral("cupsd")),
-                  {QStringLiteral("-f"), QStringLiteral("-c"), CupsPath(QStringLiteral("etc/cupsd.conf")),
-                   QStringLiteral("-s"), CupsPath(QStringLiteral("etc/cups-files.conf"))});
-    QVERIFY2(FCupsd->waitForStarted(10000), qPrintable(FCupsd->errorString()));
-    qInfo("cupsd started, PID %lld, socket %s", FCupsd->processId(), qPrintable(socket));
-
-    bool running = false;
-    QElapsedTimer waited;
-    waited.start();
-    while (!running && waited.elapsed() < 20000 && FCupsd->state() == QProcess::Running) {
-      running = RunCups(QStringLiteral("lpstat"), {QStringLiteral("-r")}).Output.contains(QLatin1String("is running"));
-      if (!running)
-        QThread::msleep(50);
-    }
-    QVERIFY2(running, qPrintable(QStringLiteral("cupsd did not answer: ") + QString::fromLocal8Bit(FCupsd->readAll()) +
-                                 QString::fromLocal8Bit(ReadFile(CupsPath(QStringLiteral("log/error_log"))))));
-
-    const TRun added =
-        RunCups(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QStringLiteral("blank"), QStringLiteral("-E"),
-                                            QStringLiteral("-v"), QStringLiteral("cups-pdf:/blank"),
-                                            QStringLiteral("-m"), QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd")});
-    QVERIFY2(added.ExitCode == 0, qPrintable(added.Output));
-    const TRun other =
-        RunCups(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QStringLiteral("other"), QStringLiteral("-E"),
-                                            QStringLiteral("-v"), QStringLiteral("cups-pdf:/other"),
-                                            QStringLiteral("-m"), QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd")});
-    QVERIFY2(other.ExitCode == 0, qPrintable(other.Output));
-    const TRun defaulted = RunCups(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QStringLiteral("blank")});
-    QVERIFY2(defaulted.ExitCode == 0, qPrintable(defaulted.Output));
 
     QLocale::setDefault(UkrainianLocale());
     ApplySkin(*qApp);
@@ -390,9 +227,8 @@ private slots:
     Dialogs::setOnShown({});
     FMain.reset();
     SetProgramFolderOverride(QString());
-    StopCupsd();
-    if (FCupsd)
-      QCOMPARE(FCupsd->state(), QProcess::NotRunning);
+    FCups.Stop();
+    QVERIFY(!FCups.Running());
   }
 
   void twoPressesTwoJobs()
@@ -441,6 +277,8 @@ private slots:
     const QList<QStringList> names{{QStringLiteral("Бондаренко"), QStringLiteral("Оксана Петрівна")},
                                    {QStringLiteral("Мельник"), QStringLiteral("Тарас Іванович")}};
     const QStringList numbers{QStringLiteral("47123456"), QStringLiteral("01234567")};
+    const QStringList titles{QStringLiteral("Орнавел 2012 — Бондаренко О. П., розворот"),
+                             QStringLiteral("Орнавел 2012 — Мельник Т. І., розворот")};
     for (int job = 0; job < 2; ++job) {
       const QString document = spooled.at(job);
       // The control file beside it: d00001-001 belongs to c00001.
@@ -452,8 +290,7 @@ private slots:
       while (!(title = JobName(ReadFile(control))) && waited.elapsed() < 30000)
         QThread::msleep(20);
       QVERIFY2(title, qPrintable(QStringLiteral("no job-name in ") + control));
-      QCOMPARE(*title, PrintJobTitle);
-      QCOMPARE(*title, QStringLiteral("Орнавел 2012"));
+      QCOMPARE(*title, titles.at(job));
 
       QString error;
       const auto info = PdfText::Info(document, error);
@@ -511,6 +348,8 @@ private slots:
     const qsizetype spooledBefore = SpooledDocuments().size();
     const TRun rejected = RunCups(QStringLiteral("cupsreject"),
                                   {QStringLiteral("-r"), QStringLiteral("out of blanks"), QStringLiteral("blank")});
+    // Whatever fails here, the tests after it find the queue accepting.
+    const auto accepting = qScopeGuard([] { RunCups(QStringLiteral("cupsaccept"), {QStringLiteral("blank")}); });
     QVERIFY2(rejected.ExitCode == 0, qPrintable(rejected.Output));
     Dialogs::clearShown();
 
@@ -519,7 +358,10 @@ private slots:
     const QString message = Messages().constFirst();
     QVERIFY2(message.startsWith(RefusedText(QStringLiteral("blank"), QString()).section(QLatin1Char('\r'), 0, 0)),
              qPrintable(message));
-    QVERIFY2(message.contains(QLatin1String("not accepting")), qPrintable(message));
+    // The print system's reason in the user's words, its own after it.
+    QVERIFY2(message.contains(QStringLiteral("Принтер не приймає завдань. (Destination")) &&
+                 message.contains(QLatin1String("not accepting")),
+             qPrintable(message));
     QCOMPARE(Child<QListWidget>(*FMain, "lbPupils")->currentRow(), row);
     QThread::msleep(300);
     QCOMPARE(SpooledDocuments().size(), spooledBefore);
@@ -838,6 +680,51 @@ private slots:
       QCOMPARE(list->item(row)->toolTip().contains(QStringLiteral("Розворот надруковано")), row < 3);
       QCOMPARE(list->item(row)->toolTip().contains(QStringLiteral("на принтері «blank»")), row < 3);
     }
+  }
+
+  // A paused queue (cupsdisable) would take jobs and hold them, to print
+  // later onto whatever blank is in the printer then: no job is sent to it,
+  // before a run or when it is paused during one, and the run says why.
+  void pausedQueueTakesNoJob()
+  {
+    QVERIFY2(FMain, "runs after recordSurvivesARestart, on its window");
+    const auto enabled = qScopeGuard([] { RunCups(QStringLiteral("cupsenable"), {QStringLiteral("blank")}); });
+    TRun paused = RunCups(QStringLiteral("cupsdisable"), {QStringLiteral("blank")});
+    QVERIFY2(paused.ExitCode == 0, qPrintable(paused.Output));
+    SelectRows(0, 2);
+    Dialogs::clearShown();
+    Dialogs::setNextAnswer(QMessageBox::Yes); // print 3
+    Dialogs::setNextAnswer(QMessageBox::Yes); // printed before: again
+    qsizetype before = SpooledDocuments().size();
+    Get<QAction>("acPrint")->trigger();
+    QThread::msleep(300);
+    QCOMPARE(SpooledDocuments().size(), before);
+    QString message = Messages().constLast();
+    QVERIFY2(message.startsWith(QStringLiteral("Принтер «blank» призупинено")) &&
+                 message.contains(QStringLiteral("Додаток не надіслано.")) &&
+                 message.contains(QStringLiteral("Не надруковано жодного.")),
+             qPrintable(message));
+
+    QCOMPARE(RunCups(QStringLiteral("cupsenable"), {QStringLiteral("blank")}).ExitCode, 0);
+    SelectRows(0, 2);
+    Dialogs::clearShown();
+    Dialogs::setNextAnswer(QMessageBox::Yes);
+    Dialogs::setNextAnswer(QMessageBox::Yes);
+    Dialogs::setOnProgressStep([](int done) {
+      if (done == 1)
+        RunCups(QStringLiteral("cupsdisable"), {QStringLiteral("blank")});
+    });
+    before = SpooledDocuments().size();
+    Get<QAction>("acPrint")->trigger();
+    Dialogs::setOnProgressStep({});
+    QCOMPARE(WaitForJobs(before, 1).size(), 1);
+    QThread::msleep(300);
+    QCOMPARE(SpooledDocuments().size(), before + 1);
+    message = Messages().constLast();
+    QVERIFY2(message.startsWith(QStringLiteral("Принтер «blank» призупинено")) &&
+                 message.contains(QStringLiteral("Надруковано 1 із 3: Бондаренко Оксана Петрівна.")) &&
+                 message.endsWith(QStringLiteral("Не надруковано: Мельник Тарас Іванович, Коваль Мар'яна Олегівна.")),
+             qPrintable(message));
   }
 };
 

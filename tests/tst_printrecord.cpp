@@ -83,6 +83,63 @@ private slots:
     QVERIFY(!record.LastOf(Pupil(QStringLiteral("Мельник Тарас")), false, last));
   }
 
+  // A job the queue took is recorded as sent until the print system says it
+  // printed; the two stay apart through a restart, and the print system's
+  // word turns the one job sent into printed.
+  void sentUntilThePrintSystemSaysPrinted()
+  {
+    TPrintRecord record;
+    record.SetClass(FDir.Path(QStringLiteral("x.xlsx")), "hash");
+    TPrintEntry sent = Entry(false, 21);
+    sent.Printed = false;
+    record.Add(Pupil(QStringLiteral("Коваленко Олена")), sent);
+    record.Add(Pupil(QStringLiteral("Мельник Тарас")), Entry(false, 22));
+    TPrintEntry otherQueue = Entry(true, 21);
+    otherQueue.Printer = QStringLiteral("other");
+    otherQueue.Printed = false;
+    record.Add(Pupil(QStringLiteral("Коваленко Олена")), otherQueue);
+    QVERIFY(record.Save(RecordFile()));
+
+    TPrintRecord again = TPrintRecord::Load(RecordFile());
+    again.SetClass(FDir.Path(QStringLiteral("x.xlsx")), "hash");
+    TPrintEntry entry;
+    QVERIFY(again.LastOf(Pupil(QStringLiteral("Коваленко Олена")), false, entry));
+    QVERIFY(!entry.Printed);
+    QVERIFY(again.LastOf(Pupil(QStringLiteral("Мельник Тарас")), false, entry));
+    QVERIFY(entry.Printed);
+
+    QVERIFY(again.MarkPrinted(QStringLiteral("blank"), 21));
+    QVERIFY(!again.MarkPrinted(QStringLiteral("blank"), 99));
+    QVERIFY(again.Save(RecordFile()));
+    TPrintRecord third = TPrintRecord::Load(RecordFile());
+    third.SetClass(FDir.Path(QStringLiteral("x.xlsx")), "hash");
+    QVERIFY(third.LastOf(Pupil(QStringLiteral("Коваленко Олена")), false, entry));
+    QVERIFY(entry.Printed);
+    // The same number on another queue is another job.
+    QVERIFY(third.LastOf(Pupil(QStringLiteral("Коваленко Олена")), true, entry));
+    QVERIFY(!entry.Printed);
+  }
+
+  // A record written before jobs were told apart knew only printed ones.
+  void earlierRecordReadsAsPrinted()
+  {
+    WriteBytes(RecordFile(),
+               "{\"classes\": [{\"entries\": [{\"data\": \"ab12\", \"job\": 5, \"printer\": \"blank\", "
+               "\"pupil\": \"Коваленко Олена Петрівна|ВК|47123456\", \"side\": \"spread\", "
+               "\"when\": \"2013-06-20T10:15:00\"}], \"hash\": \"hash\", \"path\": \"/класи/9-А.xlsx\"}], "
+               "\"version\": 1}");
+    QString problem;
+    TPrintRecord record = TPrintRecord::Load(RecordFile(), &problem);
+    QCOMPARE(problem, QString());
+    record.SetClass(QStringLiteral("/класи/9-А.xlsx"), "hash");
+    TRecordedPupil pupil;
+    pupil.Key = QStringLiteral("Коваленко Олена Петрівна|ВК|47123456");
+    TPrintEntry entry;
+    QVERIFY(record.LastOf(pupil, false, entry));
+    QCOMPARE(entry.JobId, 5);
+    QVERIFY(entry.Printed);
+  }
+
   // The same class is found by its content when the file moved, and by its
   // path when it was edited (a mark mended): the entries still stand, and
   // the pupil's changed data can be told.

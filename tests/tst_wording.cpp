@@ -154,6 +154,28 @@ private slots:
     QCOMPARE(FioLine2(fio), line2);
   }
 
+  // The short name a print job is titled with: the surname, then the
+  // initials of the other words.
+  void fioWithInitials_data()
+  {
+    QTest::addColumn<QString>("fio");
+    QTest::addColumn<QString>("shortName");
+    QTest::newRow("three words") << QStringLiteral("Коваленко Олена Петрівна") << QStringLiteral("Коваленко О. П.");
+    QTest::newRow("two words") << QStringLiteral("Мельник Тарас") << QStringLiteral("Мельник Т.");
+    QTest::newRow("surname alone") << QStringLiteral("Мельник") << QStringLiteral("Мельник");
+    QTest::newRow("spaces around and between")
+        << QStringLiteral("  Коваль   Мар'яна  Олегівна ") << QStringLiteral("Коваль М. О.");
+    QTest::newRow("apostrophe first") << QStringLiteral("Коваль 'Яна") << QStringLiteral("Коваль Я.");
+    QTest::newRow("empty") << QString() << QString();
+  }
+
+  void fioWithInitials()
+  {
+    QFETCH(QString, fio);
+    QFETCH(QString, shortName);
+    QCOMPARE(FioWithInitials(fio), shortName);
+  }
+
   void subjectRows_data()
   {
     QTest::addColumn<QString>("name");

@@ -44,9 +44,18 @@ public:
   {
     const bool ninth = FPrint.CurrentGrade == 1;
     const TCommonData &c = FPrint.Common;
-    if (SchoolNameMissing(c, FPrint.CurrentGrade))
+    const QString &line1 = ninth ? c.School1 : c.School1_11;
+    const QString &line2 = ninth ? c.School2 : c.School2_11;
+    if (line1.isEmpty() && line2.isEmpty())
       Add(TProblemLevel::Error, -1, {}, false,
           QStringLiteral("Не вказано назву навчального закладу для %1 класу (панель «Спільні дані...»).")
+              .arg(ninth ? 9 : 11));
+    else if (line1.isEmpty() || line2.isEmpty())
+      // A short name may stand on one line on purpose.
+      Add(TProblemLevel::Warning, -1, {}, false,
+          QStringLiteral("%1 рядок назви навчального закладу для %2 класу порожній: на бланку він лишиться "
+                         "незаповненим (панель «Спільні дані...»).")
+              .arg(line1.isEmpty() ? QStringLiteral("Перший") : QStringLiteral("Другий"))
               .arg(ninth ? 9 : 11));
     if (c.God.isEmpty())
       Add(TProblemLevel::Error, -1, {}, false, QStringLiteral("Не вказано рік випуску (панель «Спільні дані...»)."));
@@ -131,8 +140,9 @@ public:
   /// the pupil but for the endings, which are short.
   void CheckBackSide()
   {
-    for (const TPlacedText &placed : Placed(BackSideOf(FPrint, nullptr)))
-      CheckFit(-1, placed, {}, true);
+    const TPlacementLog placed = Placed(BackSideOf(FPrint, nullptr));
+    for (const TPlacedText &text : placed)
+      CheckFit(-1, text, placed, {}, true);
   }
 
 private:
@@ -199,8 +209,9 @@ private:
   void CheckPlacement(int pupil)
   {
     const TPupil &p = FPrint.Pupils.at(pupil);
-    for (const TPlacedText &placed : Placed(SpreadOf(FPrint, p)))
-      CheckFit(pupil, placed, CellOf(p, placed), false);
+    const TPlacementLog placed = Placed(SpreadOf(FPrint, p));
+    for (const TPlacedText &text : placed)
+      CheckFit(pupil, text, placed, CellOf(p, text), false);
   }
 
   /// Every text of a side composed on the measuring device.
@@ -258,7 +269,10 @@ private:
     }
   }
 
-  void CheckFit(int pupil, const TPlacedText &placed, const QString &cell, bool back)
+  /// A text wider than its line spoils the blank only where it runs into
+  /// another text; with free room beside the line it only looks wrong. Off
+  /// the printable area (or the paper) it is lost.
+  void CheckFit(int pupil, const TPlacedText &placed, const TPlacementLog &side, const QString &cell, bool back)
   {
     const bool classText = OfTheClass(placed) || pupil < 0;
     const int owner = classText ? -1 : pupil;
@@ -266,18 +280,41 @@ private:
     // only says where it starts.
     const bool hasSpan = placed.SpanLeft <= placed.SpanRight && placed.Kind != TPlacedKind::Ending;
     const double over = hasSpan ? qMax(placed.Right - placed.SpanRight, placed.SpanLeft - placed.Left) : 0;
-    if (over > Slack)
-      Once(owner, cell, back,
-           QStringLiteral("«%1» не вміщується у свій рядок на бланку: ширше на %2 мм.").arg(placed.Text, Mm(over)));
+    if (over > Slack) {
+      const TPlacedText *hit = RunsInto(placed, side);
+      if (hit)
+        Once(TProblemLevel::Error, owner, cell, back,
+             QStringLiteral("«%1» не вміщується у свій рядок на бланку: ширше на %2 мм і заходить на «%3».")
+                 .arg(placed.Text, Mm(over), hit->Text));
+      else
+        Once(TProblemLevel::Warning, owner, cell, back,
+             QStringLiteral("«%1» ширше за свій рядок на бланку на %2 мм: поруч вільно, але текст вийде за лінію.")
+                 .arg(placed.Text, Mm(over)));
+    }
     const double off = qMax(qMax(FPrintable.left() - placed.Left, placed.Right - FPrintable.right()),
                             qMax(FPrintable.top() - placed.Top, placed.Bottom - FPrintable.bottom()));
     if (off > Slack)
-      Once(owner, cell, back,
+      Once(TProblemLevel::Error, owner, cell, back,
            QStringLiteral("«%1» виходить за межі області друку принтера на %2 мм.").arg(placed.Text, Mm(off)));
   }
 
-  /// An error of a pupil, or of the class once.
-  void Once(int pupil, const QString &cell, bool back, const QString &text)
+  /// The first other text of the side that the part of `placed` beyond its
+  /// line covers; null when that room is free.
+  static const TPlacedText *RunsInto(const TPlacedText &placed, const TPlacementLog &side)
+  {
+    const auto overlap = [](double a1, double a2, double b1, double b2) { return qMin(a2, b2) - qMax(a1, b1); };
+    for (const TPlacedText &other : side) {
+      if (&other == &placed || overlap(placed.Top, placed.Bottom, other.Top, other.Bottom) <= Slack)
+        continue;
+      if (overlap(placed.SpanRight, placed.Right, other.Left, other.Right) > Slack ||
+          overlap(placed.Left, placed.SpanLeft, other.Left, other.Right) > Slack)
+        return &other;
+    }
+    return nullptr;
+  }
+
+  /// A problem of a pupil, or of the class once.
+  void Once(TProblemLevel level, int pupil, const QString &cell, bool back, const QString &text)
   {
     if (pupil < 0) {
       const QString key = cell + QLatin1Char('|') + text;
@@ -285,7 +322,7 @@ private:
         return;
       FReported.insert(key);
     }
-    Add(TProblemLevel::Error, pupil, cell, back, text);
+    Add(level, pupil, cell, back, text);
   }
 
   const TClassPrint &FPrint;

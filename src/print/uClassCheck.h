@@ -49,14 +49,17 @@ struct TCheckPrinter
  * wrongly or not at all (errors) and what looks wrong (warnings), each
  * naming the pupil, the workbook cell and the problem.
  *
- * Errors: a mark that prints nothing (a typo such as "1O", 13, 0, a word), a
- * missing or unknown gender, a missing series or number, a missing average,
- * no attestation marks, more subjects than the spread has rows, a printed
- * text wider than its place on the blank or running off the printer's
- * printable area (measured at the printer's resolution with the current
- * fonts and layout), a missing school name or year. Warnings: the same
- * series and number twice, a name that is not two or three words, an
- * average more than 0.05 away from the mean of the pupil's numeric marks.
+ * Errors are what would print wrong: a mark that prints nothing (a typo
+ * such as "1O", 13, 0, a word), a missing or unknown gender, a missing
+ * series or number, a missing average, no attestation marks, more subjects
+ * than the spread has rows, a printed text wider than its place on the blank
+ * that runs into another printed text, a text running off the printer's
+ * printable area or the paper (measured at the printer's resolution with the
+ * current fonts and layout), no school name at all, no year. Warnings: a
+ * text wider than its place with free room beside it, one of the school
+ * name's two lines empty, the same series and number twice, a name that is
+ * not two or three words, an average more than 0.05 away from the mean of
+ * the pupil's numeric marks.
  * Problems come in the order of the pupils, the class's own first.
  */
 QList<TClassProblem> CheckClass(const TClassPrint &print, const TClassColumns &columns,

@@ -75,6 +75,16 @@ int TClassPages::PageCount() const
   return int(FPupils.size()) * (FSides == TClassSides::Both ? 2 : 1);
 }
 
+QString TClassPages::Title() const
+{
+  if (FPupils.size() != 1)
+    return PrintJobTitle;
+  const QString sides = FSides == TClassSides::Spread ? SpreadSideName
+                        : FSides == TClassSides::Back ? BackSideName
+                                                      : SpreadSideName + QStringLiteral(" і ") + BackSideName;
+  return JobTitle(FPrint.Pupils.value(FPupils.constFirst()).FIO, sides);
+}
+
 TSpreadOutcome TClassPages::DrawPage(int index, QPainter &canvas, const TMmDevice &device) const
 {
   const int perPupil = FSides == TClassSides::Both ? 2 : 1;
@@ -104,12 +114,26 @@ TPupilRunResult PrintPupils(TPrintDevice &device, const TClassPrint &print, cons
     }
     const TClassPages page(print, {pupils.at(i)}, backSide ? TClassSides::Back : TClassSides::Spread, false);
     const TPrintResult result = PrintDocument(device, print.Layout, page);
+    if (result.Failure == TPrintFailure::Held) {
+      run.Held = pupils.at(i);
+      run.HeldJobId = result.JobId;
+    }
     if (!result.Printed()) {
       run.Failure = result;
       return run;
     }
     run.Printed << pupils.at(i);
     run.JobIds << result.JobId;
+    run.Completed << result.Completed;
   }
   return run;
+}
+
+int ConfirmSentJobs(TPrintRecord &record, TJobWatcher &watcher)
+{
+  int marked = 0;
+  for (const auto &[printer, jobId] : record.SentJobs())
+    if (watcher.FateOf(printer, jobId).Completed && record.MarkPrinted(printer, jobId))
+      ++marked;
+  return marked;
 }

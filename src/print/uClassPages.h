@@ -61,6 +61,9 @@ public:
   TClassPages(const TClassPrint &print, const QList<int> &pupils, TClassSides sides, bool drawBlank);
   int PageCount() const override;
   TSpreadOutcome DrawPage(int index, QPainter &canvas, const TMmDevice &device) const override;
+  /// One pupil's pages name the pupil and the sides; several pupils' pages
+  /// are titled by the program alone.
+  QString Title() const override;
 
 private:
   const TClassPrint &FPrint;
@@ -72,20 +75,39 @@ private:
 /// What printing pupils one by one did.
 struct TPupilRunResult
 {
-  /// The pupils printed (indices into the class), in order, with their job numbers.
+  /// The pupils whose jobs the queue took and holds nothing back
+  /// (indices into the class), in order, with their job numbers and whether
+  /// the print system already said each one printed.
   QList<int> Printed;
   QList<int> JobIds;
+  QList<bool> Completed;
+  /// The pupil whose job the queue took but holds (its printer stopped), and
+  /// the job's number; -1 when none. The run ended there.
+  int Held = -1;
+  int HeldJobId = 0;
   /// Stopped by the user between two pupils.
   bool Stopped = false;
-  /// The job that failed (Failure none when none did); the run ended there.
+  /// The job that failed, was not sent or was held (Failure none when none);
+  /// the run ended there.
   TPrintResult Failure;
+
+  /// How many of Printed the print system already said printed.
+  int CompletedCount() const { return int(Completed.count(true)); }
 };
 
 /**
  * Prints one side for each pupil, each as its own one-page job (one blank
  * per job, as the blanks are numbered). `beforeEach(done)` is asked before
- * each pupil and stops the run when it returns false; a job that fails ends
+ * each pupil and stops the run when it returns false; a job that fails, is
+ * not sent because the queue is not ready (PrintDocument), or is held ends
  * the run.
  */
 TPupilRunResult PrintPupils(TPrintDevice &device, const TClassPrint &print, const QList<int> &pupils, bool backSide,
                             const std::function<bool(int done)> &beforeEach = {});
+
+/**
+ * Asks the print system again about every job the record holds as sent and
+ * marks those it now says printed. Returns how many jobs were marked; the
+ * caller saves the record when any was.
+ */
+int ConfirmSentJobs(TPrintRecord &record, TJobWatcher &watcher);

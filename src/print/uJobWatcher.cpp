@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <initializer_list>
+
 namespace {
 
 // Status bits of a printer (PRINTER_INFO_2::Status), an attribute, and the
@@ -55,6 +57,58 @@ const TBitText JobStops[] = {
     {JobUserIntervention, "принтер чекає на дії користувача"},
 };
 
+/// What the print system says, in the user's words: a few words that its
+/// reasons and state keywords hold (lower case), and their sense.
+struct TKnownWords
+{
+  std::initializer_list<const char *> Words;
+  const char *Text;
+};
+
+const TKnownWords KnownReasons[] = {
+    {{"not accepting"}, "принтер не приймає завдань"},
+    {{"quota"}, "вичерпано квоту друку"},
+    {{"does not exist", "not found", "not-found", "no such", "unknown destination", "bad printer-uri"},
+     "система друку не знає такого принтера"},
+    {{"unauthorized", "not authorized", "not-authorized", "forbidden", "not allowed", "authentication"},
+     "немає дозволу друкувати на цьому принтері"},
+    {{"paused", "stopped"}, "принтер призупинено"},
+    {{"media-empty", "media empty", "out of paper", "paper out", "no paper"}, "у принтері закінчився папір"},
+    {{"media-jam", "paper jam", "jammed"}, "у принтері застряг папір"},
+    {{"door-open", "cover-open", "door open", "cover open"}, "у принтері відкрита кришка"},
+    {{"toner-empty", "marker-supply-empty", "out of toner"}, "у принтері закінчився тонер"},
+    {{"offline", "not connected", "unreachable"}, "принтер не на зв'язку"},
+    {{"connection refused", "service unavailable", "service-unavailable", "unable to connect"},
+     "система друку не відповідає"},
+    {{"too many"}, "у черзі забагато завдань"},
+    {{"document-format", "format not supported", "unsupported format"}, "принтер не приймає документи такого формату"},
+};
+
+/// The sense of the print system's words; empty when none is known.
+QString KnownText(const QString &words)
+{
+  const QString lower = words.toLower();
+  for (const TKnownWords &known : KnownReasons)
+    for (const char *word : known.Words)
+      if (lower.contains(QLatin1String(word)))
+        return QString::fromUtf8(known.Text);
+  return {};
+}
+
+bool IsUkrainian(const QString &text)
+{
+  for (const QChar c : text)
+    if (c.unicode() >= 0x0400 && c.unicode() <= 0x04FF)
+      return true;
+  return false;
+}
+
+/// A phrase as a sentence: its first letter capital, a full stop after it.
+QString Sentence(const QString &phrase)
+{
+  return phrase.left(1).toUpper() + phrase.mid(1) + QLatin1Char('.');
+}
+
 void Collect(QStringList &reasons, quint32 bits, const TBitText *begin, const TBitText *end)
 {
   for (const TBitText *item = begin; item != end; ++item) {
@@ -66,6 +120,67 @@ void Collect(QStringList &reasons, quint32 bits, const TBitText *begin, const TB
 
 } // namespace
 
+QString PrintSystemReasonText(const QString &reason)
+{
+  const QString words = reason.trimmed();
+  if (words.isEmpty() || IsUkrainian(words))
+    return words;
+  const QString known = KnownText(words);
+  return (known.isEmpty() ? QStringLiteral("Система друку відмовила.") : Sentence(known)) + QStringLiteral(" (") +
+         words + QLatin1Char(')');
+}
+
+TQueueState CupsQueueState(int printerState, bool accepting, const QStringList &reasons, const QString &message)
+{
+  constexpr int Stopped = 5;
+  TQueueState state;
+  state.Known = true;
+  state.Stopped = printerState == Stopped;
+  state.Accepting = accepting;
+  state.Message = message.trimmed();
+  for (const QString &reason : reasons) {
+    // "-report" and "-warning" only inform; "-error" or no suffix stop.
+    if (reason == QLatin1String("none") || reason.endsWith(QLatin1String("-report")) ||
+        reason.endsWith(QLatin1String("-warning")))
+      continue;
+    QString text = KnownText(reason);
+    // The queue's own pause is said by Stopped; an unknown keyword that is
+    // no error (such as "connecting-to-device") does not stop a printer.
+    if (text == QStringLiteral("принтер призупинено"))
+      continue;
+    if (text.isEmpty() && reason.endsWith(QLatin1String("-error")))
+      text = QStringLiteral("принтер повідомляє про помилку");
+    if (!text.isEmpty() && !state.Reasons.contains(text))
+      state.Reasons << text;
+  }
+  return state;
+}
+
+QString TQueueState::Text(const QString &queue) const
+{
+  if (Ready())
+    return {};
+  QStringList heads;
+  if (Stopped)
+    heads << QStringLiteral("призупинено");
+  if (!Accepting)
+    heads << QStringLiteral("не приймає завдань");
+  if (heads.isEmpty())
+    heads << QStringLiteral("не готовий");
+  QString text = QStringLiteral("Принтер «%1» %2").arg(queue, heads.join(QStringLiteral(" і ")));
+  if (!Reasons.isEmpty())
+    text += QStringLiteral(": ") + Reasons.join(QStringLiteral("; "));
+  text += QLatin1Char('.');
+  if (!Message.isEmpty())
+    text += QStringLiteral(" (") + Message + QLatin1Char(')');
+  if (Accepting)
+    text += QStringLiteral(" Завдання, надіслані зараз, лишаться в черзі й не надрукуються, доки принтер не буде "
+                           "готовий.");
+  else
+    text += QStringLiteral(" Завдання, надіслані зараз, не буде прийнято.");
+  return text;
+}
+
 TJobFate SpoolerJobFate(const TSpoolerState &state)
 {
   TJobFate fate;
@@ -75,6 +190,7 @@ TJobFate SpoolerJobFate(const TSpoolerState &state)
   if (!state.JobFound) {
     // Gone from the queue already: handed to the printer.
     fate.Accepted = true;
+    fate.Completed = true;
     return fate;
   }
   fate.JobId = state.JobId;
@@ -86,18 +202,31 @@ TJobFate SpoolerJobFate(const TSpoolerState &state)
     fate.Reason = QStringLiteral("завдання № %1 у черзі Windows має помилку").arg(state.JobId);
     return fate;
   }
+  fate.Accepted = true;
   QStringList stops;
   Collect(stops, state.JobStatus, std::begin(JobStops), std::end(JobStops));
   Collect(stops, state.PrinterStatus, std::begin(PrinterStops), std::end(PrinterStops));
   if (state.PrinterAttributes & AttributeWorkOffline)
     stops << QStringLiteral("принтер переведено в автономний режим у черзі Windows");
-  if (stops.isEmpty()) {
-    fate.Accepted = true;
+  if (stops.isEmpty())
     return fate;
-  }
+  fate.Held = true;
   fate.Reason = stops.join(QStringLiteral("; ")) +
                 QStringLiteral(". Завдання № %1 лишилося в черзі Windows і може надрукуватися, щойно принтер буде "
                                "готовий: якщо цей додаток там не потрібен, видаліть завдання з черги.")
                     .arg(state.JobId);
   return fate;
+}
+
+TQueueState SpoolerQueueState(const TSpoolerState &state)
+{
+  TQueueState queue;
+  if (!state.PrinterKnown)
+    return queue;
+  queue.Known = true;
+  queue.Stopped = state.PrinterStatus & PrinterPaused;
+  Collect(queue.Reasons, state.PrinterStatus & ~PrinterPaused, std::begin(PrinterStops), std::end(PrinterStops));
+  if (state.PrinterAttributes & AttributeWorkOffline)
+    queue.Reasons << QStringLiteral("принтер переведено в автономний режим у черзі Windows");
+  return queue;
 }

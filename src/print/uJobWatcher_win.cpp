@@ -46,6 +46,20 @@ public:
     return true;
   }
 
+  /// The job numbered `jobId`, if the queue still holds it.
+  bool Job(DWORD jobId, JOB_INFO_1W &job, std::vector<BYTE> &buffer) const
+  {
+    DWORD needed = 0;
+    GetJobW(FHandle, jobId, 1, nullptr, 0, &needed);
+    if (needed == 0)
+      return false;
+    buffer.assign(needed, 0);
+    if (!GetJobW(FHandle, jobId, 1, buffer.data(), needed, &needed))
+      return false;
+    job = *reinterpret_cast<const JOB_INFO_1W *>(buffer.data());
+    return true;
+  }
+
   /// This user's job with the highest number above `after`, if any.
   bool NewestJob(DWORD after, JOB_INFO_1W &job, std::vector<BYTE> &buffer) const
   {
@@ -107,6 +121,25 @@ public:
     return SpoolerJobFate(state);
   }
 
+  TJobFate FateOf(const QString &queue, int jobId) override
+  {
+    TSpoolerState state;
+    TSpoolerPrinter printer(queue);
+    if (!printer.IsOpen() || jobId <= 0)
+      return {};
+    state.PrinterKnown = printer.ReadPrinter(state);
+    JOB_INFO_1W job{};
+    std::vector<BYTE> buffer;
+    if (printer.Job(DWORD(jobId), job, buffer)) {
+      state.JobFound = true;
+      state.JobId = jobId;
+      state.JobStatus = job.Status;
+    }
+    return SpoolerJobFate(state);
+  }
+
+  TQueueState QueueState(const QString &queue) override { return QueueStateOf(queue); }
+
 private:
   DWORD FLastId = 0;
 };
@@ -116,4 +149,13 @@ private:
 std::unique_ptr<TJobWatcher> SystemJobWatcher()
 {
   return std::make_unique<TWinJobWatcher>();
+}
+
+TQueueState QueueStateOf(const QString &queue)
+{
+  TSpoolerState state;
+  TSpoolerPrinter printer(queue);
+  if (printer.IsOpen())
+    state.PrinterKnown = printer.ReadPrinter(state);
+  return SpoolerQueueState(state);
 }

@@ -2,6 +2,7 @@
 
 #include "layout/uLayout.h"
 #include "print/MyPrinterUtils.h"
+#include "render/uWording.h"
 
 #include <QFont>
 #include <QPagedPaintDevice>
@@ -26,6 +27,36 @@ QString RefusedText(const QString &queue, const QString &reason)
       .arg(queue, reason.isEmpty() ? QStringLiteral("невідома помилка") : reason);
 }
 
+QString JobTitle(const QString &fio, const QString &what)
+{
+  const QString name = FioWithInitials(fio);
+  if (name.isEmpty() && what.isEmpty())
+    return PrintJobTitle;
+  const QString detail = name.isEmpty() || what.isEmpty() ? name + what : name + QStringLiteral(", ") + what;
+  return PrintJobTitle + QStringLiteral(" — ") + detail;
+}
+
+QString TSinglePage::Title() const
+{
+  if (FPage.Spread)
+    return JobTitle(FPage.Spread->Pupil ? FPage.Spread->Pupil->FIO : QString(), SpreadSideName);
+  return JobTitle(QString(), FPage.Back ? BackSideName : QString());
+}
+
+QString HeldText(const QString &queue, const QString &reason, int jobId)
+{
+  QString text = QStringLiteral("Принтер \"%1\" прийняв завдання друку, але не друкує: додаток надіслано, та ще не "
+                                "надруковано.")
+                     .arg(queue);
+  if (!reason.isEmpty())
+    text += QStringLiteral("\r\r") + reason;
+  if (jobId > 0 && !reason.contains(QStringLiteral("№ %1").arg(jobId)))
+    text += QStringLiteral("\r\rЗавдання № %1 чекає в черзі й надрукується, щойно принтер буде готовий; якщо цей "
+                           "бланк там не потрібен, видаліть завдання з черги.")
+                .arg(jobId);
+  return text;
+}
+
 TSpreadOutcome TSinglePage::DrawPage(int, QPainter &canvas, const TMmDevice &device) const
 {
   return ComposePage(canvas, device, FPage);
@@ -42,11 +73,16 @@ TPrintResult PrintDocument(TPrintDevice &device, const TLayout &layout, const TP
   TMmDevice measured = MeasurePrinter(paged);
   measured.ShiftXMm = device.Shift().x();
   measured.ShiftYMm = device.Shift().y();
-  device.SetJobTitle(PrintJobTitle);
+  device.SetJobTitle(pages.Title());
 
   TJobWatcher *watcher = device.QueueName().isEmpty() ? nullptr : device.JobWatcher();
-  if (watcher)
+  if (watcher) {
+    const TQueueState queue = watcher->QueueState(device.QueueName());
+    if (queue.Holds())
+      return Failed(TPrintFailure::NotReady,
+                    queue.Text(device.QueueName()) + QStringLiteral("\r\rДодаток не надіслано."));
     watcher->BeforeJob(device.QueueName());
+  }
   QPainter canvas;
   if (!canvas.begin(&paged))
     return Failed(TPrintFailure::CannotStart,
@@ -67,14 +103,21 @@ TPrintResult PrintDocument(TPrintDevice &device, const TLayout &layout, const TP
     return Failed(TPrintFailure::CannotFinish, error.isEmpty()
                                                    ? QStringLiteral("Не вдалося завершити друк.")
                                                    : QStringLiteral("Не вдалося завершити друк: %1").arg(error));
-  if (watcher) {
-    const TJobFate fate = watcher->AfterJob(device.QueueName());
-    if (fate.Known && !fate.Accepted) {
-      TPrintResult refused = Failed(TPrintFailure::Refused, RefusedText(device.QueueName(), fate.Reason));
-      refused.Outcome = result.Outcome;
-      return refused;
-    }
-    result.JobId = fate.JobId;
+  if (!watcher) {
+    result.Completed = device.QueueName().isEmpty();
+    return result;
+  }
+  const TJobFate fate = watcher->AfterJob(device.QueueName());
+  if (fate.Known && !fate.Accepted) {
+    TPrintResult refused = Failed(TPrintFailure::Refused, RefusedText(device.QueueName(), fate.Reason));
+    refused.Outcome = result.Outcome;
+    return refused;
+  }
+  result.JobId = fate.JobId;
+  result.Completed = fate.Completed;
+  if (fate.Held) {
+    result.Failure = TPrintFailure::Held;
+    result.Message = HeldText(device.QueueName(), fate.Reason, fate.JobId);
   }
   return result;
 }

@@ -9,8 +9,18 @@
 class QPagedPaintDevice;
 class TLayout;
 
-/// The title of every print job, as the printer queue shows it.
+/// The program's part of every print job's title, as the printer queue
+/// shows it; a job of one pupil's side adds the pupil and the side.
 inline const QString PrintJobTitle = QStringLiteral("Орнавел 2012");
+
+/// What the sides of a supplement are called in a job's title.
+inline const QString SpreadSideName = QStringLiteral("розворот");
+inline const QString BackSideName = QStringLiteral("задня сторона");
+
+/// A job's title: "Орнавел 2012 — Коваленко О. П., розворот" for a pupil's
+/// full name and what is printed; without a name "Орнавел 2012 — задня
+/// сторона"; PrintJobTitle alone when both are empty.
+QString JobTitle(const QString &fio, const QString &what);
 
 /**
  * What a print job prints on, as the job sees it: a paged device with a
@@ -53,6 +63,8 @@ enum class TPrintFailure {
   CannotStart,  ///< the printer refused to start the document
   CannotFinish, ///< the document could not be finished
   Refused,      ///< the printer queue did not take the job
+  Held,         ///< the queue took the job but holds it: its printer is stopped or not ready
+  NotReady,     ///< the queue would hold the job (a stopped printer): it was not sent
 };
 
 /// What a print job did.
@@ -65,12 +77,20 @@ struct TPrintResult
   TSpreadOutcome Outcome;
   /// The queue's number for the job; 0 when not known (or a file).
   int JobId = 0;
+  /// The print system says the job has printed (a file: it is written). A
+  /// job the queue took that is still waiting or printing is only sent.
+  bool Completed = false;
 
+  /// The job went out and nothing holds it.
   bool Printed() const { return Failure == TPrintFailure::None; }
+  /// The job is in the queue or done, held or not.
+  bool Sent() const { return Failure == TPrintFailure::None || Failure == TPrintFailure::Held; }
 };
 
 /// The message for a job the queue refused, with the print system's reason.
 QString RefusedText(const QString &queue, const QString &reason);
+/// The message for a job the queue took but holds, with the reason.
+QString HeldText(const QString &queue, const QString &reason, int jobId);
 
 /**
  * The pages of one print job. DrawPage draws page `index` onto a canvas of
@@ -84,6 +104,8 @@ public:
   virtual int PageCount() const = 0;
   /// Returns what a spread composition left behind (nothing for other pages).
   virtual TSpreadOutcome DrawPage(int index, QPainter &canvas, const TMmDevice &device) const = 0;
+  /// The job's title (JobTitle).
+  virtual QString Title() const { return PrintJobTitle; }
 };
 
 /// One side of one supplement, as one page: only the variable text.
@@ -93,6 +115,7 @@ public:
   explicit TSinglePage(const TPageContent &page) : FPage(page) {}
   int PageCount() const override { return 1; }
   TSpreadOutcome DrawPage(int index, QPainter &canvas, const TMmDevice &device) const override;
+  QString Title() const override;
 
 private:
   TPageContent FPage;
@@ -102,9 +125,14 @@ private:
  * Prints the pages as one job: the paper is set to the layout's page size
  * standing upright and turned to landscape, the device's resolution and
  * printing offsets are read (with the shift calibrated for it), the job gets
- * its title, and each page is drawn by the source. Where the device's job
- * watcher can tell, a job the queue refused is a failure with the queue's
- * reason.
+ * the source's title, and each page is drawn by the source. Where the
+ * device's job watcher can tell, nothing is sent to a queue that would
+ * hold the job (NotReady, with the queue's state: a job held at a stopped
+ * printer could print later onto whatever blank is in it then); a job the
+ * queue refused is a failure with the queue's reason, a job it holds all the
+ * same is Held, and a job the print system already finished is Completed. A
+ * file is complete once written; a job sent to a queue nobody can watch is
+ * only sent.
  */
 TPrintResult PrintDocument(TPrintDevice &device, const TLayout &layout, const TPageSource &pages);
 

@@ -168,6 +168,11 @@ TTestPage::TTestPage(const TLayout &layout, int grade, bool backSide)
 {
 }
 
+QString TTestPage::Title() const
+{
+  return JobTitle(QString(), QStringLiteral("тестова сторінка, ") + (FBackSide ? BackSideName : SpreadSideName));
+}
+
 TSpreadOutcome TTestPage::DrawPage(int, QPainter &canvas, const TMmDevice &device) const
 {
   const int width = FLayout.PageWidth();
@@ -179,7 +184,7 @@ TSpreadOutcome TTestPage::DrawPage(int, QPainter &canvas, const TMmDevice &devic
 
   const QString directions = OffsetDirectionsText(QPointF(device.ShiftXMm, device.ShiftYMm));
   const QString heading = QStringLiteral("Тестова сторінка: %1, %2; %3")
-                              .arg(FBackSide ? QStringLiteral("задня сторона") : QStringLiteral("розворот"),
+                              .arg(FBackSide ? BackSideName : SpreadSideName,
                                    FGrade == 2 ? QStringLiteral("11 клас") : QStringLiteral("9 клас"),
                                    directions.isEmpty() ? QStringLiteral("без зсуву принтера")
                                                         : QStringLiteral("зсув принтера %1").arg(directions));

@@ -28,6 +28,7 @@ public:
   TTestPage(const TLayout &layout, int grade, bool backSide);
   int PageCount() const override { return 1; }
   TSpreadOutcome DrawPage(int index, QPainter &canvas, const TMmDevice &device) const override;
+  QString Title() const override;
 
 private:
   const TLayout &FLayout;

@@ -89,6 +89,26 @@ QString FioLine2(const QString &fio)
   return TextAfter(QStringLiteral(" "), fio);
 }
 
+QString FioWithInitials(const QString &fio)
+{
+  const QStringList words = fio.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  QStringList parts;
+  for (int i = 0; i < words.size(); ++i) {
+    if (i == 0) {
+      parts << words.at(i);
+      continue;
+    }
+    // An apostrophe before the first letter is no initial.
+    const QString word = words.at(i);
+    qsizetype letter = 0;
+    while (letter < word.size() && !word.at(letter).isLetter())
+      ++letter;
+    if (letter < word.size())
+      parts << word.at(letter) + QLatin1Char('.');
+  }
+  return parts.join(QLatin1Char(' '));
+}
+
 TSubjectRows SplitSubjectName(const QString &name)
 {
   TSubjectRows rows;

@@ -40,6 +40,9 @@ QString GenderEnding(TGenderPlace place, bool female);
 QString FioLine1(const QString &fio);
 /// The second line of the full name: everything after the first space.
 QString FioLine2(const QString &fio);
+/// The full name as a short name: the surname, then the first letter of each
+/// further word with a dot ("Коваленко О. П.").
+QString FioWithInitials(const QString &fio);
 
 /// A subject name as printed: on one row, or, when it holds "*", on two
 /// consecutive rows split at the first "*" (the mark goes on the second).

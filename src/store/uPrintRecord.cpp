@@ -41,41 +41,64 @@ QString PrintRecordFileName()
   return ProgramFile(QStringLiteral("print_record.json"));
 }
 
-TPrintRecord TPrintRecord::Load(const QString &fileName, QString *problem)
+TPrintRecord TPrintRecord::FromBytes(const QByteArray &bytes, QString *reason)
 {
   TPrintRecord record;
-  if (!QFileInfo::exists(fileName))
-    return record;
-  const TFileBytes file = ReadFileBytes(fileName);
   QJsonParseError parse{};
-  const QJsonDocument document = file.Read() ? QJsonDocument::fromJson(file.Bytes, &parse) : QJsonDocument();
-  const bool sound = file.Read() && parse.error == QJsonParseError::NoError && document.isObject() &&
-                     document.object().value(QStringLiteral("version")).toInt() == FormatVersion &&
-                     document.object().value(QStringLiteral("classes")).isArray();
-  if (sound) {
-    for (const QJsonValue &classValue : document.object().value(QStringLiteral("classes")).toArray()) {
-      const QJsonObject c = classValue.toObject();
-      TClassRecord cls;
-      cls.Path = c.value(QStringLiteral("path")).toString();
-      cls.Hash = c.value(QStringLiteral("hash")).toString().toLatin1();
-      for (const QJsonValue &entryValue : c.value(QStringLiteral("entries")).toArray()) {
-        const QJsonObject e = entryValue.toObject();
-        TRecordedEntry entry;
-        entry.Pupil = e.value(QStringLiteral("pupil")).toString();
-        entry.Entry.BackSide = e.value(QStringLiteral("side")).toString() == QLatin1String("back");
-        entry.Entry.When = QDateTime::fromString(e.value(QStringLiteral("when")).toString(), Qt::ISODate);
-        entry.Entry.Printer = e.value(QStringLiteral("printer")).toString();
-        entry.Entry.JobId = e.value(QStringLiteral("job")).toInt();
-        entry.Entry.DataHash = e.value(QStringLiteral("data")).toString().toLatin1();
-        if (!entry.Pupil.isEmpty() && entry.Entry.When.isValid())
-          cls.Entries.append(entry);
-      }
-      record.FClasses.append(cls);
-    }
+  const QJsonDocument document = QJsonDocument::fromJson(bytes, &parse);
+  QString wrong;
+  if (parse.error != QJsonParseError::NoError)
+    wrong = QStringLiteral("не JSON (%1, байт %2)").arg(parse.errorString()).arg(parse.offset);
+  else if (!document.isObject())
+    wrong = QStringLiteral("не об'єкт JSON");
+  else if (document.object().value(QStringLiteral("version")).toInt() != FormatVersion)
+    wrong = QStringLiteral("невідома версія");
+  else if (!document.object().value(QStringLiteral("classes")).isArray())
+    wrong = QStringLiteral("немає списку класів");
+  if (!wrong.isEmpty()) {
+    if (reason)
+      *reason = wrong;
     return record;
+  }
+  for (const QJsonValue &classValue : document.object().value(QStringLiteral("classes")).toArray()) {
+    const QJsonObject c = classValue.toObject();
+    TClassRecord cls;
+    cls.Path = c.value(QStringLiteral("path")).toString();
+    cls.Hash = c.value(QStringLiteral("hash")).toString().toLatin1();
+    for (const QJsonValue &entryValue : c.value(QStringLiteral("entries")).toArray()) {
+      const QJsonObject e = entryValue.toObject();
+      TRecordedEntry entry;
+      entry.Pupil = e.value(QStringLiteral("pupil")).toString();
+      entry.Entry.BackSide = e.value(QStringLiteral("side")).toString() == QLatin1String("back");
+      entry.Entry.When = QDateTime::fromString(e.value(QStringLiteral("when")).toString(), Qt::ISODate);
+      entry.Entry.Printer = e.value(QStringLiteral("printer")).toString();
+      entry.Entry.JobId = e.value(QStringLiteral("job")).toInt();
+      entry.Entry.DataHash = e.value(QStringLiteral("data")).toString().toLatin1();
+      // A record written before jobs were told apart knew printed ones only.
+      const QJsonValue state = e.value(QStringLiteral("state"));
+      entry.Entry.Printed = state.isUndefined() || state.toString() == QLatin1String("printed");
+      if (!entry.Pupil.isEmpty() && entry.Entry.When.isValid())
+        cls.Entries.append(entry);
+    }
+    record.FClasses.append(cls);
+  }
+  return record;
+}
+
+TPrintRecord TPrintRecord::Load(const QString &fileName, QString *problem)
+{
+  if (!QFileInfo::exists(fileName))
+    return {};
+  const TFileBytes file = ReadFileBytes(fileName);
+  if (file.Read()) {
+    QString reason;
+    TPrintRecord record = FromBytes(file.Bytes, &reason);
+    if (reason.isEmpty())
+      return record;
   }
 
   // Set aside, never overwritten: it may still tell somebody what was printed.
+  TPrintRecord record;
   const QString aside =
       fileName + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
   const bool moved = QFile::rename(fileName, aside);
@@ -91,13 +114,8 @@ TPrintRecord TPrintRecord::Load(const QString &fileName, QString *problem)
   return record;
 }
 
-bool TPrintRecord::Save(const QString &fileName, QString *error) const
+QByteArray TPrintRecord::Bytes() const
 {
-  if (FCurrent == -2) {
-    if (error)
-      *error = QStringLiteral("the damaged record is still in the way");
-    return false;
-  }
   QJsonArray classes;
   for (const TClassRecord &cls : FClasses) {
     QJsonArray entries;
@@ -109,13 +127,24 @@ bool TPrintRecord::Save(const QString &fileName, QString *error) const
           {QStringLiteral("printer"), e.Entry.Printer},
           {QStringLiteral("job"), e.Entry.JobId},
           {QStringLiteral("data"), QString::fromLatin1(e.Entry.DataHash)},
+          {QStringLiteral("state"), e.Entry.Printed ? QStringLiteral("printed") : QStringLiteral("sent")},
       });
     classes.append(QJsonObject{{QStringLiteral("path"), cls.Path},
                                {QStringLiteral("hash"), QString::fromLatin1(cls.Hash)},
                                {QStringLiteral("entries"), entries}});
   }
   const QJsonObject root{{QStringLiteral("version"), FormatVersion}, {QStringLiteral("classes"), classes}};
-  return WriteWholeFile(fileName, QJsonDocument(root).toJson(QJsonDocument::Indented), error);
+  return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+bool TPrintRecord::Save(const QString &fileName, QString *error) const
+{
+  if (FCurrent == -2) {
+    if (error)
+      *error = QStringLiteral("the damaged record is still in the way");
+    return false;
+  }
+  return WriteWholeFile(fileName, Bytes(), error);
 }
 
 void TPrintRecord::SetClass(const QString &path, const QByteArray &contentHash)
@@ -168,6 +197,32 @@ void TPrintRecord::Add(const TRecordedPupil &pupil, const TPrintEntry &entry)
   if (FCurrent < 0)
     return;
   FClasses[FCurrent].Entries.append({pupil.Key, entry});
+}
+
+bool TPrintRecord::MarkPrinted(const QString &printer, int jobId)
+{
+  if (jobId <= 0)
+    return false;
+  bool marked = false;
+  for (TClassRecord &cls : FClasses)
+    for (TRecordedEntry &e : cls.Entries)
+      if (!e.Entry.Printed && e.Entry.JobId == jobId && e.Entry.Printer == printer) {
+        e.Entry.Printed = true;
+        marked = true;
+      }
+  return marked;
+}
+
+QList<std::pair<QString, int>> TPrintRecord::SentJobs() const
+{
+  QList<std::pair<QString, int>> jobs;
+  for (const TClassRecord &cls : FClasses)
+    for (const TRecordedEntry &e : cls.Entries) {
+      const std::pair<QString, int> job{e.Entry.Printer, e.Entry.JobId};
+      if (!e.Entry.Printed && e.Entry.JobId > 0 && !jobs.contains(job))
+        jobs << job;
+    }
+  return jobs;
 }
 
 void TPrintRecord::ClearClass()

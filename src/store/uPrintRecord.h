@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 /// One side of one pupil's supplement that went to a printer.
 struct TPrintEntry
 {
@@ -18,6 +20,10 @@ struct TPrintEntry
   int JobId = 0;
   /// The pupil's data when it was printed, as PupilDataHash gave it.
   QByteArray DataHash;
+  /// The print system said the job printed (or it was a file). False: the
+  /// queue took the job but has not said it printed; a stopped printer may
+  /// still hold it.
+  bool Printed = true;
 };
 
 /// What the record knows of a pupil: who they are and what their data was.
@@ -48,6 +54,11 @@ public:
   /// aside ("<name>.damaged-<date and time>") and the record starts empty;
   /// `problem` then says so in Ukrainian. A missing file is an empty record.
   static TPrintRecord Load(const QString &fileName, QString *problem = nullptr);
+  /// Reads a record from the bytes of its file. Bytes that are no record give
+  /// an empty record, and `reason` says what is wrong with them.
+  static TPrintRecord FromBytes(const QByteArray &bytes, QString *reason = nullptr);
+  /// The bytes of the record's file.
+  QByteArray Bytes() const;
 
   /// Writes the whole record; false (the old file untouched) on failure,
   /// `error` saying why.
@@ -64,6 +75,12 @@ public:
   /// The last entry of that side, if any.
   bool LastOf(const TRecordedPupil &pupil, bool backSide, TPrintEntry &entry) const;
   void Add(const TRecordedPupil &pupil, const TPrintEntry &entry);
+  /// The print system said that job `jobId` of queue `printer` printed: its
+  /// entries, in any class, are marked printed. False when none was waiting.
+  bool MarkPrinted(const QString &printer, int jobId);
+  /// The jobs (printer, job number) of entries only sent, each once, in any
+  /// class; entries without a job number are not asked about.
+  QList<std::pair<QString, int>> SentJobs() const;
   /// Forgets the current class's entries.
   void ClearClass();
   /// How many entries the current class has.
