@@ -619,8 +619,16 @@ private slots:
                           QStringLiteral("Друкується 2 із 3: Мельник Тарас Іванович"),
                           QStringLiteral("Друкується 3 із 3: Коваль Мар'яна Олегівна")}));
     auto *list = Get<QListWidget>("lbPupils");
-    for (int row = 0; row < 4; ++row)
-      QCOMPARE(list->item(row)->toolTip().contains(QStringLiteral("Розворот надруковано")), row < 3);
+    // Sent first; printed once the print system says so (it is asked every
+    // few seconds), never before.
+    for (int row = 0; row < 4; ++row) {
+      const QString tip = list->item(row)->toolTip();
+      QCOMPARE(tip.contains(QStringLiteral("Розворот надруковано")) || tip.contains(QStringLiteral("надіслано")),
+               row < 3);
+    }
+    for (int row = 0; row < 3; ++row)
+      QTRY_VERIFY_WITH_TIMEOUT(list->item(row)->toolTip().contains(QStringLiteral("Розворот надруковано")), 30000);
+    QVERIFY(!list->item(3)->toolTip().contains(QStringLiteral("Розворот")));
     // The first pupil not printed yet, alone: Enter again prints no blank twice.
     QCOMPARE(list->currentRow(), 3);
     QCOMPARE(FMain->SelectedRows(), QList<int>{3});
@@ -676,8 +684,12 @@ private slots:
     FMain.reset();
     FreshWindow();
     auto *list = Get<QListWidget>("lbPupils");
+    // Jobs only sent before the restart are asked after again.
     for (int row = 0; row < 4; ++row) {
-      QCOMPARE(list->item(row)->toolTip().contains(QStringLiteral("Розворот надруковано")), row < 3);
+      if (row < 3)
+        QTRY_VERIFY_WITH_TIMEOUT(list->item(row)->toolTip().contains(QStringLiteral("Розворот надруковано")), 30000);
+      else
+        QVERIFY(!list->item(row)->toolTip().contains(QStringLiteral("Розворот")));
       QCOMPARE(list->item(row)->toolTip().contains(QStringLiteral("на принтері «blank»")), row < 3);
     }
   }

@@ -90,6 +90,7 @@ TMainF::TMainF(QWidget *parent) : QMainWindow(parent)
 
   FUpdates = new TUpdateUi(this, [this] { FRibbon->ShowPage(TRibbonPage::Help); });
   FClass = new TClassPrinting(this);
+  connect(FClass, &TClassPrinting::sentConfirmed, this, [this] { FClass->MarkList(FPupilList, FDocument.Pupils()); });
   FImporter = new TImporter(
       this, [this](const TClassWorkbook &book, const QString &fileName) { ApplyImportedWorkbook(book, fileName); });
   FPrinting = new TPrinting({FDocument, *FClass, *FPreview, *FPupilList, *FStatus}, this);

@@ -6,6 +6,7 @@
 #include "app/uIcons.h"
 #include "app/uWaitCursor.h"
 #include "print/MyPrinterUtils.h"
+#include "print/uJobWatcher.h"
 #include "print/uPdfDevice.h"
 #include "store/uAppError.h"
 
@@ -38,6 +39,8 @@ TClassPrinting::TClassPrinting(QWidget *window) : QObject(window), FWindow(windo
   if (auto *main = qobject_cast<QMainWindow *>(window))
     main->addDockWidget(Qt::BottomDockWidgetArea, FPanel);
   FPanel->hide();
+  FConfirmTimer.setInterval(5000);
+  connect(&FConfirmTimer, &QTimer::timeout, this, &TClassPrinting::ConfirmSent);
 }
 
 void TClassPrinting::LoadRecord()
@@ -47,6 +50,7 @@ void TClassPrinting::LoadRecord()
   FRecordLoaded = true;
   if (!problem.isEmpty())
     Dialogs::warning(FWindow, problem);
+  WatchSentJobs();
 }
 
 void TClassPrinting::ClassImported(const QString &path, const TClassWorkbook &book)
@@ -112,9 +116,14 @@ void TClassPrinting::MarkList(QListWidget *list, const TPupils &pupils) const
     const bool backPrinted = FRecord.LastOf(recorded, true, back);
     QStringList lines{pupils.at(row).FIO.simplified()};
     if (spreadPrinted)
-      lines << QStringLiteral("Розворот надруковано %1.").arg(EntryText(spread));
+      lines << (spread.Printed ? QStringLiteral("Розворот надруковано %1.")
+                               : QStringLiteral("Розворот надіслано на друк %1 (принтер ще не сказав, що надрукував)."))
+                   .arg(EntryText(spread));
     if (backPrinted)
-      lines << QStringLiteral("Задню сторону надруковано %1.").arg(EntryText(back));
+      lines << (back.Printed
+                    ? QStringLiteral("Задню сторону надруковано %1.")
+                    : QStringLiteral("Задню сторону надіслано на друк %1 (принтер ще не сказав, що надрукував)."))
+                   .arg(EntryText(back));
     if ((spreadPrinted && spread.DataHash != recorded.DataHash) || (backPrinted && back.DataHash != recorded.DataHash))
       lines << QStringLiteral("Дані учня змінилися після друку.");
     lines += notes.at(row);
@@ -196,8 +205,8 @@ bool TClassPrinting::AskBeforePrinting(const TPupils &pupils, const QList<int> &
   }
 }
 
-void TClassPrinting::Record(const TPupils &pupils, const QList<int> &rows, const QList<int> &jobIds, bool backSide,
-                            const QString &queue)
+void TClassPrinting::Record(const TPupils &pupils, const QList<int> &rows, const QList<int> &jobIds,
+                            const QList<bool> &completed, bool backSide, const QString &queue)
 {
   if (queue.isEmpty() || rows.isEmpty())
     return;
@@ -209,6 +218,8 @@ void TClassPrinting::Record(const TPupils &pupils, const QList<int> &rows, const
     entry.Printer = queue;
     entry.JobId = jobIds.value(i);
     entry.DataHash = recorded.DataHash;
+    // A job the queue holds or still works on is sent, not yet printed.
+    entry.Printed = completed.value(i, false);
     FRecord.Add(recorded, entry);
   }
   QString error;
@@ -230,7 +241,10 @@ TPupilRunResult TClassPrinting::PrintRun(TPrintDevice &device, const TClassPrint
     return !progress->Stopped();
   });
   progress->Step(int(run.Printed.size()), QString());
-  Record(print.Pupils, run.Printed, run.JobIds, backSide, device.QueueName());
+  Record(print.Pupils, run.Printed, run.JobIds, run.Completed, backSide, device.QueueName());
+  if (run.Held >= 0)
+    Record(print.Pupils, {run.Held}, {run.HeldJobId}, {false}, backSide, device.QueueName());
+  WatchSentJobs();
 
   QList<int> left = rows;
   for (const int row : run.Printed)
@@ -321,6 +335,29 @@ void TClassPrinting::SaveClassPdf(const TClassPrint &print, const QList<int> &se
     Dialogs::error(
         FWindow,
         QStringLiteral("Файл \"%1\" не записано.\r\r%2").arg(QDir::toNativeSeparators(dlg.FileName), result.Message));
+}
+
+void TClassPrinting::WatchSentJobs()
+{
+  if (FRecord.SentJobs().isEmpty() || FConfirmTimer.isActive())
+    return;
+  FConfirmTimer.start();
+}
+
+void TClassPrinting::ConfirmSent()
+{
+  const std::unique_ptr<TJobWatcher> watcher = SystemJobWatcher();
+  if (!watcher || FRecord.SentJobs().isEmpty()) {
+    FConfirmTimer.stop();
+    return;
+  }
+  if (ConfirmSentJobs(FRecord, *watcher) > 0) {
+    QString error;
+    FRecord.Save(PrintRecordFileName(), &error);
+    emit sentConfirmed();
+  }
+  if (FRecord.SentJobs().isEmpty())
+    FConfirmTimer.stop();
 }
 
 void TClassPrinting::ClearRecord()

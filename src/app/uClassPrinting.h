@@ -5,6 +5,7 @@
 #include "store/uPrintRecord.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <optional>
 
@@ -54,8 +55,11 @@ public:
    */
   bool AskBeforePrinting(const TPupils &pupils, const QList<int> &rows, bool backSide, QList<int> &toPrint);
   /// Records the jobs a queue took (nothing for a file).
-  void Record(const TPupils &pupils, const QList<int> &rows, const QList<int> &jobIds, bool backSide,
-              const QString &queue);
+  void Record(const TPupils &pupils, const QList<int> &rows, const QList<int> &jobIds, const QList<bool> &completed,
+              bool backSide, const QString &queue);
+  /// While the record has jobs only sent, asks the print system now and
+  /// then whether they printed (sentConfirmed() when some did).
+  void WatchSentJobs();
 
   /// Prints the rows one job each with a progress window; the jobs taken
   /// are recorded. Says how it ended when it did not print them all.
@@ -80,7 +84,14 @@ public:
   /// A short list of names for a message: up to eight, then how many more.
   static QString NameList(const TPupils &pupils, const QList<int> &rows);
 
+signals:
+  /// The print system said that jobs only sent have printed.
+  void sentConfirmed();
+
 private:
+  void ConfirmSent();
+  /// Asks after the jobs only sent every few seconds.
+  QTimer FConfirmTimer;
   QWidget *FWindow;
   TClassCheckPanel *FPanel;
   TPrintRecord FRecord;

@@ -68,14 +68,16 @@ void TPrinting::Print()
   const TBackSideInput backSide = document.BackInput();
   const TPrintResult result =
       PrintPage(device, document.Layout(), back ? TPageContent{nullptr, &backSide} : TPageContent{&spread, nullptr});
+  // A job the queue took counts, printed or held at a stopped printer.
+  if (!back && row >= 0 && result.Sent()) {
+    F.Class.Record(document.Pupils(), {row}, {result.JobId}, {result.Completed}, false, device.QueueName());
+    F.Class.MarkList(&F.List, document.Pupils());
+    F.Class.WatchSentJobs();
+  }
   if (!result.Printed())
     throw EAppError(result.Message);
   if (back)
     return;
-  if (row >= 0) {
-    F.Class.Record(document.Pupils(), {row}, {result.JobId}, false, device.QueueName());
-    F.Class.MarkList(&F.List, document.Pupils());
-  }
   // The next blank is for the next pupil.
   if (row < document.Pupils().size() - 1)
     document.SetCurrentPupil(row + 1);
@@ -105,7 +107,12 @@ void TPrinting::PrintSelection(const QList<int> &rows)
     }
     F.List.SelectRows(unprinted);
   }
-  F.Status.showMessage(QStringLiteral("Надруковано %1 із %2").arg(run->Printed.size()).arg(rows.size()), 15000);
+  // Printed is what the print system said has printed; the rest it took is sent.
+  const int sent = int(run->Printed.size()) - run->CompletedCount() + (run->Held >= 0 ? 1 : 0);
+  QString status = QStringLiteral("Надруковано %1 із %2").arg(run->CompletedCount()).arg(rows.size());
+  if (sent > 0)
+    status += QStringLiteral(", надіслано на друк ще %1").arg(sent);
+  F.Status.showMessage(status, 15000);
 }
 
 void TPrinting::SelectPrinterAndPrint()
@@ -113,6 +120,14 @@ void TPrinting::SelectPrinterAndPrint()
   // Copies chosen in the printer dialog are for this job alone, whatever
   // becomes of it.
   const auto oneCopy = qScopeGuard([this] { CurrentPrinter().setCopyCount(1); });
+  // The dialog's file name says whose blank and which side it is.
+  if (F.List.SelectedRows().size() <= 1) {
+    const TSpreadInput spread = F.Document.SpreadInput();
+    const TBackSideInput backSide = F.Document.BackInput();
+    CurrentPrinter().setDocName(
+        TSinglePage(F.Document.BackSideShown() ? TPageContent{nullptr, &backSide} : TPageContent{&spread, nullptr})
+            .Title());
+  }
   if (!Dialogs::executePrint(FWindow, &CurrentPrinter()))
     return;
   ShowOffset();
@@ -122,13 +137,14 @@ void TPrinting::SelectPrinterAndPrint()
 void TPrinting::PrintTestPage()
 {
   const auto oneCopy = qScopeGuard([this] { CurrentPrinter().setCopyCount(1); });
+  const TLayout &layout = F.Document.Layout();
+  const TTestPage page(layout, GradeIndex(F.Document.Grade()), F.Document.BackSideShown());
+  CurrentPrinter().setDocName(page.Title());
   if (!Dialogs::executePrint(FWindow, &CurrentPrinter()))
     return;
   ShowOffset();
   TPrinterDevice device(CurrentPrinter(), Offsets);
-  const TLayout &layout = F.Document.Layout();
-  const TPrintResult result =
-      PrintDocument(device, layout, TTestPage(layout, GradeIndex(F.Document.Grade()), F.Document.BackSideShown()));
+  const TPrintResult result = PrintDocument(device, layout, page);
   if (!result.Printed())
     throw EAppError(result.Message);
 }
