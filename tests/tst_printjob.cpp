@@ -751,6 +751,36 @@ private slots:
     QVERIFY(!QFile::exists(FPdf));
   }
 
+  // A back side whose check finds an error asks before it spends a blank,
+  // with "Не друкувати" for Enter; one pupil or none imported.
+  void backSideWithAnErrorAsks_data()
+  {
+    QTest::addColumn<bool>("withClass");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("a class, not printed") << true << int(QMessageBox::No);
+    QTest::newRow("a class, printed anyway") << true << int(QMessageBox::Yes);
+    QTest::newRow("no class, not printed") << false << int(QMessageBox::No);
+  }
+  void backSideWithAnErrorAsks()
+  {
+    QFETCH(bool, withClass);
+    QFETCH(int, answer);
+    if (withClass)
+      Import(Fixture(QStringLiteral("class9.xlsx")));
+    Child<QAction>(Main(), "acSideSwitch")->trigger();
+    // A director's name so wide that it runs off the paper.
+    Child<QLineEdit>(Main(), "edDirector")
+        ->setText(QStringLiteral("Коваленко-Степаненко Олександра-Марія Володимирівна ").repeated(4));
+    PrintToFile();
+    Dialogs::setNextAnswer(QMessageBox::StandardButton(answer));
+    Child<QAction>(Main(), "acPrint")->trigger();
+    QCOMPARE(Messages().size(), 1);
+    QVERIFY2(Messages().constFirst().startsWith(QStringLiteral("На задній стороні є помилки")),
+             qPrintable(Messages().constFirst()));
+    QCOMPARE(Dialogs::shown().constFirst().DefaultButton, QMessageBox::No);
+    QCOMPARE(QFile::exists(FPdf), answer == QMessageBox::Yes);
+  }
+
   void backSideAsksNothingAndStays()
   {
     Import(Fixture(QStringLiteral("class9.xlsx")));

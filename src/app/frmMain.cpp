@@ -193,7 +193,8 @@ void TMainF::ConnectDocument()
   connect(document, &TClassDocument::sideChanged, this, &TMainF::SideShown);
   connect(document, &TClassDocument::gradeChanged, this, &TMainF::ShowGrade);
   // What the class check measures changed: it looks again.
-  for (auto changed : {&TClassDocument::commonDataChanged, &TClassDocument::fontsChanged})
+  for (auto changed :
+       {&TClassDocument::commonDataChanged, &TClassDocument::fontsChanged, &TClassDocument::backDataChanged})
     connect(document, changed, this, &TMainF::RefreshClassCheck);
 }
 

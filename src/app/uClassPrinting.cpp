@@ -148,16 +148,31 @@ bool TClassPrinting::AskBeforePrinting(const TPupils &pupils, const QList<int> &
                                        QList<int> &toPrint)
 {
   toPrint = rows;
-  // Errors the check found (on the side being printed).
+  // Errors the check found (on the side being printed). The back side is the
+  // same for the class: its own errors count for every back side printed.
   QList<int> faulty;
   QStringList first;
-  for (const TClassProblem &p : FProblems)
-    if (p.Level == TProblemLevel::Error && p.BackSide == backSide && rows.contains(p.Pupil)) {
+  QStringList backErrors;
+  for (const TClassProblem &p : FProblems) {
+    if (p.Level != TProblemLevel::Error || p.BackSide != backSide)
+      continue;
+    const QString line =
+        QStringLiteral("• %1%2").arg(p.Cell.isEmpty() ? QString() : p.Cell + QStringLiteral(": "), p.Text);
+    if (backSide && p.Pupil < 0) {
+      if (backErrors.size() < 5)
+        backErrors << line;
+    } else if (rows.contains(p.Pupil)) {
       if (!faulty.contains(p.Pupil))
         faulty << p.Pupil;
       if (first.size() < 5)
-        first << QStringLiteral("• %1%2").arg(p.Cell.isEmpty() ? QString() : p.Cell + QStringLiteral(": "), p.Text);
+        first << line;
     }
+  }
+  if (!backErrors.isEmpty() &&
+      !Dialogs::askToPrint(FWindow, QStringLiteral("На задній стороні є помилки, бланк вийде неправильним:\r%1\r\r"
+                                                   "Все одно роздрукувати?")
+                                        .arg(backErrors.join(QLatin1Char('\r')))))
+    return false;
   if (!faulty.isEmpty()) {
     const QString question =
         rows.size() == 1

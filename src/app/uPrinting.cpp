@@ -60,8 +60,14 @@ void TPrinting::Print()
     return;
   }
   QList<int> toPrint;
-  if (!back && row >= 0 && !F.Class.AskBeforePrinting(document.Pupils(), {row}, false, toPrint))
+  if (back) {
+    // The back side as it stands now, through the same check and question.
+    F.Class.Check(document.ClassPrint(), &CurrentPrinter(), false);
+    if (!F.Class.AskBeforePrinting(document.Pupils(), {}, true, toPrint))
+      return;
+  } else if (row >= 0 && !F.Class.AskBeforePrinting(document.Pupils(), {row}, false, toPrint)) {
     return;
+  }
 
   TPrinterDevice device(CurrentPrinter(), Offsets);
   const TSpreadInput spread = document.SpreadInput();
