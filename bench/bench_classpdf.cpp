@@ -78,7 +78,7 @@ int main(int argc, char **argv)
   layout.DialogToLayout();
   TFontSet fonts;
   TCommonData common;
-  common.God = QStringLiteral("13");
+  common.GraduationYear = QStringLiteral("13");
   common.School1 = QStringLiteral("Загальноосвітня школа №5");
   common.School2 = QStringLiteral("м. Житомира");
 

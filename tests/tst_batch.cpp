@@ -69,7 +69,7 @@ class TestBatch : public QObject
     SetProgramFolderOverride(folder);
     TSettings settings;
     settings.IssueDate = QDate(2013, 6, 20);
-    settings.Common.God = QStringLiteral("13");
+    settings.Common.GraduationYear = QStringLiteral("13");
     settings.Common.School1 = QStringLiteral("Загальноосвітня школа №5");
     settings.Common.School2 = QStringLiteral("м. Житомира");
     settings.Common.School1_11 = QStringLiteral("Ліцеї №1");

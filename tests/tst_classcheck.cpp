@@ -32,7 +32,7 @@ struct TClassFixture
   TClassFixture()
   {
     Layout.DialogToLayout();
-    Common.God = QStringLiteral("13");
+    Common.GraduationYear = QStringLiteral("13");
     Common.School1 = QStringLiteral("Загальноосвітня школа №5");
     Common.School2 = QStringLiteral("м. Житомира");
     Subjects = QStringList{"Українська мова", "Українська література", "Англійська мова", "Алгебра",
@@ -190,7 +190,7 @@ private slots:
     QTest::newRow("a mark wider than its line with free room")
         << TChange([](TClassFixture &f) { f.Pupils[1].DpaMarks[1] = "на"; }) << warning << 1 << "R4"
         << "«не атестований» ширше за свій рядок на бланку";
-    QTest::newRow("no year") << TChange([](TClassFixture &f) { f.Common.God.clear(); }) << error << -1 << ""
+    QTest::newRow("no year") << TChange([](TClassFixture &f) { f.Common.GraduationYear.clear(); }) << error << -1 << ""
                              << "рік випуску";
     QTest::newRow("same series and number")
         << TChange([](TClassFixture &f) { f.Pupils[1].Number = f.Pupils[0].Number; }) << warning << 1 << "E4"

@@ -104,7 +104,7 @@ private slots:
                                << QByteArray(SIGNAL(fontsChanged())) << 1;
     QTest::newRow("the common data") << nothing << TChange([](TClassDocument &d) {
       TCommonData data;
-      data.God = QStringLiteral("26");
+      data.GraduationYear = QStringLiteral("26");
       d.SetCommonData(data);
     }) << QByteArray(SIGNAL(commonDataChanged()))
                                      << 1;

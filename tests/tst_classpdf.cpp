@@ -91,7 +91,7 @@ private slots:
              TClassImportProblem::None);
     QCOMPARE(FBook.Pupils.size(), 4);
     FLayout.DialogToLayout();
-    FCommon.God = QStringLiteral("13");
+    FCommon.GraduationYear = QStringLiteral("13");
     FCommon.School1 = QStringLiteral("Загальноосвітня школа №5");
     FCommon.School2 = QStringLiteral("м. Житомира");
     FPrint = std::make_unique<TClassPrint>(

@@ -117,7 +117,7 @@ private slots:
   {
     QCOMPARE(ReadClassWorkbook(QStringLiteral(ORNAVEL_FIXTURES "/class9.xlsx"), FBook).Problem,
              TClassImportProblem::None);
-    FCommon.God = QStringLiteral("13");
+    FCommon.GraduationYear = QStringLiteral("13");
     FCommon.School1 = QStringLiteral("Загальноосвітня школа №5");
     FCommon.School2 = QStringLiteral("м. Житомира");
     FCommon.School1_11 = QStringLiteral("Житомирського ліцею №2");

@@ -208,7 +208,7 @@ QList<TExpected> CommonBlock(const TGeometry &g, int grade)
   const double godY = ninth ? g("edGodY_9") : g("edGodY_11");
   const double below = 2 * g("edSchool2Y") - g("edSchool1Y");
   return {
-      {Common.God, TAnchor::Left, godX + 1, godY},
+      {Common.GraduationYear, TAnchor::Left, godX + 1, godY},
       {ninth ? Common.School1 : Common.School1_11, TAnchor::Centre, g.CentreX(), g("edSchool1Y")},
       {ninth ? Common.School2 : Common.School2_11, TAnchor::Centre, g.CentreX(), g("edSchool2Y")},
       {ninth ? Common.DopSchTop : Common.DopSchTop_11, TAnchor::Left, godX + (ninth ? 17 : 20), godY},

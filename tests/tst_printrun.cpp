@@ -130,10 +130,11 @@ class TestPrintRun : public QObject
 private slots:
   void initTestCase()
   {
-    QCOMPARE(ReadClassWorkbook(QStringLiteral(ORNAVEL_FIXTURES "/class9.xlsx"), FBook).Problem, TClassImportProblem::None);
+    QCOMPARE(ReadClassWorkbook(QStringLiteral(ORNAVEL_FIXTURES "/class9.xlsx"), FBook).Problem,
+             TClassImportProblem::None);
     QVERIFY(FBook.Pupils.size() >= 3);
     FLayout.DialogToLayout();
-    FCommon.God = QStringLiteral("13");
+    FCommon.GraduationYear = QStringLiteral("13");
     FCommon.School1 = QStringLiteral("Загальноосвітня школа №5");
     FCommon.School2 = QStringLiteral("м. Житомира");
     FPrint = std::make_unique<TClassPrint>(

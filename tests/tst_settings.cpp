@@ -57,7 +57,7 @@ TSettings FilledSettings()
 {
   TSettings settings;
   settings.IssueDate = QDate(2013, 6, 14);
-  settings.Common.God = QStringLiteral("13");
+  settings.Common.GraduationYear = QStringLiteral("13");
   settings.Common.School1 = QStringLiteral("загальноосвітню школу I-III ступенів №5");
   settings.Common.School2 = QStringLiteral("м. Києва");
   settings.Common.DopSchTop = QStringLiteral("спеціалізовану");
@@ -100,7 +100,7 @@ void CompareFont(const TDtkFont &actual, const TDtkFont &expected)
 void CompareSettings(const TSettings &actual, const TSettings &expected)
 {
   QCOMPARE(actual.IssueDate, expected.IssueDate);
-  QCOMPARE(actual.Common.God, expected.Common.God);
+  QCOMPARE(actual.Common.GraduationYear, expected.Common.GraduationYear);
   QCOMPARE(actual.Common.School1, expected.Common.School1);
   QCOMPARE(actual.Common.School2, expected.Common.School2);
   QCOMPARE(actual.Common.DopSchTop, expected.Common.DopSchTop);
@@ -147,7 +147,7 @@ const QByteArray SomeIniText = "[CommonData]\r\n"
 /// Checks that `actual` holds the values of SomeIniText.
 void CompareWithSomeIniText(const TSettings &actual)
 {
-  QCOMPARE(actual.Common.God, QStringLiteral("14"));
+  QCOMPARE(actual.Common.GraduationYear, QStringLiteral("14"));
   QCOMPARE(actual.Common.School1, QStringLiteral("School one"));
   QCOMPARE(actual.LastFileName, QStringLiteral("/tmp/a.blf"));
   QCOMPARE(actual.Fonts.School.family(), QStringLiteral("Arial"));
@@ -245,7 +245,7 @@ private slots:
     UseUkrainianLocale();
     TSettings settings;
     settings.IssueDate = QDate(2013, 3, 5);
-    settings.Common.God = QStringLiteral("13");
+    settings.Common.GraduationYear = QStringLiteral("13");
     settings.Common.School1 = QStringLiteral("загальноосвітню школу №5");
     settings.Common.School2 = QStringLiteral("м. Києва");
     settings.Common.School1_11 = QStringLiteral("загальноосвітній школі №5");
@@ -568,7 +568,7 @@ private slots:
     if (QDate::currentDate() != today)
       QSKIP("midnight passed during the load");
     QCOMPARE(loaded.IssueDate, today);
-    QCOMPARE(loaded.Common.God, QStringLiteral("13"));
+    QCOMPARE(loaded.Common.GraduationYear, QStringLiteral("13"));
     QCOMPARE(loaded.Fonts.SeriaNumb.pointSize(), 11);
     QCOMPARE(loaded.Fonts.SeriaNumb.bold(), false);
     QCOMPARE(loaded.AutoCheckUpdate, true);

@@ -83,7 +83,7 @@ private slots:
                                  .y();
     QCOMPARE(topLeft, QPoint(8, ribbonBottom));
     // A first start shows this year in the year field and no extra lines.
-    QCOMPARE(Panel().edGod->text(), QString::number(QDate::currentDate().year()));
+    QCOMPARE(Panel().edYear->text(), QString::number(QDate::currentDate().year()));
     for (QLineEdit *extra :
          {Panel().edDopSchTop_9, Panel().edDopSchDown_9, Panel().edDopSchTop_11, Panel().edDopSchDown_11})
       QVERIFY(extra->isHidden());
@@ -97,10 +97,10 @@ private slots:
   // preview and the class check know it without OK.
   void shownYearIsInForce()
   {
-    QCOMPARE(Main().Document().CommonData().God, QString::number(QDate::currentDate().year()).right(2));
+    QCOMPARE(Main().Document().CommonData().GraduationYear, QString::number(QDate::currentDate().year()).right(2));
     Panel().dtpDate->setDate(QDate(2031, 6, 20));
-    QCOMPARE(Panel().edGod->text(), QStringLiteral("2031"));
-    QCOMPARE(Main().Document().CommonData().God, QStringLiteral("31"));
+    QCOMPARE(Panel().edYear->text(), QStringLiteral("2031"));
+    QCOMPARE(Main().Document().CommonData().GraduationYear, QStringLiteral("31"));
   }
 
   // As in a dialog: Enter takes what was typed, Escape closes and keeps it
@@ -201,15 +201,15 @@ private slots:
     QFETCH(bool, accepted);
     QFETCH(QString, god);
     TCommonData before = Main().Document().CommonData();
-    before.God = QStringLiteral("99");
+    before.GraduationYear = QStringLiteral("99");
     Main().Document().SetCommonData(before);
     OpenPanel();
-    Panel().edGod->setText(typed);
+    Panel().edYear->setText(typed);
     Panel().edSchool1_9->setText(QStringLiteral("Ліцей"));
     QTest::mouseClick(Panel().btnOK, Qt::LeftButton);
     if (accepted) {
       QVERIFY(Messages().isEmpty());
-      QCOMPARE(Main().Document().CommonData().God, god);
+      QCOMPARE(Main().Document().CommonData().GraduationYear, god);
       QCOMPARE(Main().Document().CommonData().School1, QStringLiteral("Ліцей"));
       QVERIFY(Panel().isHidden());
       QVERIFY(!Child<QAction>(Main(), "acSharedData")->isChecked());
@@ -219,7 +219,7 @@ private slots:
       // The panel stays open and nothing was taken.
       QVERIFY(Panel().isVisible());
       QVERIFY(Child<QAction>(Main(), "acSharedData")->isChecked());
-      QCOMPARE(Main().Document().CommonData().God, QStringLiteral("99"));
+      QCOMPARE(Main().Document().CommonData().GraduationYear, QStringLiteral("99"));
       QCOMPARE(Main().Document().CommonData().School1, QString());
     }
   }
@@ -228,23 +228,23 @@ private slots:
   {
     OpenPanel();
     Panel().dtpDate->setDate(QDate(2012, 6, 15));
-    QCOMPARE(Panel().edGod->text(), QStringLiteral("2012"));
+    QCOMPARE(Panel().edYear->text(), QStringLiteral("2012"));
     QTest::mouseClick(Panel().btnOK, Qt::LeftButton);
-    QCOMPARE(Main().Document().CommonData().God, QStringLiteral("12"));
+    QCOMPARE(Main().Document().CommonData().GraduationYear, QStringLiteral("12"));
   }
 
   void yearFieldTakesDigitsOnly()
   {
     OpenPanel();
-    Panel().edGod->clear();
-    Panel().edGod->setFocus();
-    QTest::keyClicks(Panel().edGod, QStringLiteral("2a0-1 3,"));
-    QCOMPARE(Panel().edGod->text(), QStringLiteral("2013"));
-    QTest::keyClick(Panel().edGod, Qt::Key_Backspace);
-    QCOMPARE(Panel().edGod->text(), QStringLiteral("201"));
-    QTest::keyClick(Panel().edGod, Qt::Key_Left);
-    QTest::keyClick(Panel().edGod, Qt::Key_Delete);
-    QCOMPARE(Panel().edGod->text(), QStringLiteral("20"));
+    Panel().edYear->clear();
+    Panel().edYear->setFocus();
+    QTest::keyClicks(Panel().edYear, QStringLiteral("2a0-1 3,"));
+    QCOMPARE(Panel().edYear->text(), QStringLiteral("2013"));
+    QTest::keyClick(Panel().edYear, Qt::Key_Backspace);
+    QCOMPARE(Panel().edYear->text(), QStringLiteral("201"));
+    QTest::keyClick(Panel().edYear, Qt::Key_Left);
+    QTest::keyClick(Panel().edYear, Qt::Key_Delete);
+    QCOMPARE(Panel().edYear->text(), QStringLiteral("20"));
   }
 
   void okWithEmptySchoolNames()

@@ -88,11 +88,11 @@ TSharedDataPanel::TSharedDataPanel(QWidget *parent) : QFrame(parent)
   auto *yearRow = new QHBoxLayout;
   auto *yearLabel = MakeLabel(QStringLiteral("Рік випуску (якщо відрізняється від року видачі) "), this);
   yearRow->addWidget(yearLabel, 1);
-  edGod = MakeEdit(QStringLiteral("edGod"), this);
-  edGod->setFixedWidth(65);
-  edGod->installEventFilter(this);
-  yearLabel->setBuddy(edGod);
-  yearRow->addWidget(edGod);
+  edYear = MakeEdit(QStringLiteral("edGod"), this);
+  edYear->setFixedWidth(65);
+  edYear->installEventFilter(this);
+  yearLabel->setBuddy(edYear);
+  yearRow->addWidget(edYear);
   column->addLayout(yearRow);
   dtpDateChange();
 
@@ -176,8 +176,8 @@ void TSharedDataPanel::Bind(TClassDocument &document)
     // The panel shows the new date's year as the year of graduation: so it is.
     TCommonData common = FDocument->CommonData();
     QString year;
-    if (YearFieldToGod(edGod->text(), year) && year != common.God) {
-      common.God = year;
+    if (YearFieldToGraduationYear(edYear->text(), year) && year != common.GraduationYear) {
+      common.GraduationYear = year;
       FDocument->SetCommonData(common);
     }
   });
@@ -314,7 +314,7 @@ void TSharedDataPanel::SetCommonData(const TCommonData &data, const QDate &issue
     QSignalBlocker block(dtpDate);
     dtpDate->setDate(issueDate);
   }
-  edGod->setText(YearFieldText(data.God, dtpDate->date()));
+  edYear->setText(YearFieldText(data.GraduationYear, dtpDate->date()));
   for (const auto &[field, member] : SchoolFields())
     field->setText(data.*member);
 }
@@ -322,9 +322,9 @@ void TSharedDataPanel::SetCommonData(const TCommonData &data, const QDate &issue
 bool TSharedDataPanel::GetCommonData(TCommonData &data) const
 {
   QString god;
-  if (!YearFieldToGod(edGod->text(), god))
+  if (!YearFieldToGraduationYear(edYear->text(), god))
     return false;
-  data.God = god;
+  data.GraduationYear = god;
   for (const auto &[field, member] : SchoolFields())
     data.*member = field->text();
   return true;
@@ -337,14 +337,14 @@ QDate TSharedDataPanel::IssueDate() const
 
 void TSharedDataPanel::dtpDateChange()
 {
-  edGod->setText(dtpDate->date().toString(QStringLiteral("yyyy")));
+  edYear->setText(dtpDate->date().toString(QStringLiteral("yyyy")));
 }
 
 bool TSharedDataPanel::eventFilter(QObject *watched, QEvent *event)
 {
   // The year field takes only digits and Backspace; every other typed
   // character (the control characters of Ctrl+C/V/X included) is dropped.
-  if (watched == edGod && event->type() == QEvent::KeyPress) {
+  if (watched == edYear && event->type() == QEvent::KeyPress) {
     auto *key = static_cast<QKeyEvent *>(event);
     const QString text = key->text();
     if (key->key() == Qt::Key_Backspace)

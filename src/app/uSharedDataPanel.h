@@ -36,7 +36,7 @@ public:
   void FitHeight(int room);
 
   QDateEdit *dtpDate = nullptr;
-  QLineEdit *edGod = nullptr;
+  QLineEdit *edYear = nullptr;
   QLabel *lblSchoolHeading = nullptr;
 
   QToolButton *btnDopSchTop_9 = nullptr;
@@ -60,8 +60,8 @@ public:
   QPushButton *btnOK = nullptr;
   QPushButton *btnCancel = nullptr;
 
-  /// Shows the common data: the issue date, the year field ("20" and God,
-  /// or the issue date's year when God is empty) and the nine school texts.
+  /// Shows the common data: the issue date, the year field ("20" and GraduationYear,
+  /// or the issue date's year when GraduationYear is empty) and the nine school texts.
   void SetCommonData(const TCommonData &data, const QDate &issueDate);
   /// The common data as the fields hold it; false (and `data` unchanged)
   /// when the year field holds no valid year.

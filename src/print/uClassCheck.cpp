@@ -57,7 +57,7 @@ public:
                          "незаповненим (панель «Спільні дані...»).")
               .arg(line1.isEmpty() ? QStringLiteral("Перший") : QStringLiteral("Другий"))
               .arg(ninth ? 9 : 11));
-    if (c.God.isEmpty())
+    if (c.GraduationYear.isEmpty())
       Add(TProblemLevel::Error, -1, {}, false, QStringLiteral("Не вказано рік випуску (панель «Спільні дані...»)."));
   }
 

@@ -100,7 +100,7 @@ TFieldPlaces DrawBlankSpread(QPainter &canvas, const TMmDevice &device, const TL
 
   if (currentGrade == Grade9) {
     const TLinePos gender = Pos(layout, LeftGenderLine9);
-    const TLinePos god = Pos(layout, GodLine9);
+    const TLinePos god = Pos(layout, GraduationYearLine9);
     TextOutCentredMM(canvas, device, layout.FioCentreX(), QStringLiteral("ДОДАТОК ДО СВІДОЦТВА"), 13);
     TextOutCentredMM(canvas, device, layout.FioCentreX(), QStringLiteral("про базову загальну середню освіту"), 18);
     Text(canvas, device, fio1.X, gender.Y, QStringLiteral("закінчи"));
@@ -108,7 +108,7 @@ TFieldPlaces DrawBlankSpread(QPainter &canvas, const TMmDevice &device, const TL
     Text(canvas, device, god.X + 8, god.Y, QStringLiteral("році"));
   } else if (currentGrade == Grade11) {
     const TLinePos gender = Pos(layout, LeftGenderLine11);
-    const TLinePos god = Pos(layout, GodLine11);
+    const TLinePos god = Pos(layout, GraduationYearLine11);
     TextOutCentredMM(canvas, device, layout.FioCentreX(), QStringLiteral("ДОДАТОК ДО АТЕСТАТА"), 13);
     TextOutCentredMM(canvas, device, layout.FioCentreX(), QStringLiteral("про повну загальну середню освіту"), 18);
     Text(canvas, device, fio1.X, gender.Y, QStringLiteral("здобу"));

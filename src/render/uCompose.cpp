@@ -183,7 +183,7 @@ void ComposeCommonBlock(TPlacer &placer, const TLayout &layout, const TFontSet &
     return;
   placer.Font(fonts.School);
   const bool ninth = currentGrade == 1;
-  const TLayoutLine *god = layout.Line(ninth ? TLayoutItem::GodLine9 : TLayoutItem::GodLine11);
+  const TLayoutLine *god = layout.Line(ninth ? TLayoutItem::GraduationYearLine9 : TLayoutItem::GraduationYearLine11);
   const double school1Y = LineY(layout, TLayoutItem::School1Line);
   const double school2Y = LineY(layout, TLayoutItem::School2Line);
   // The extra bottom line lies one school-line pitch below the second line.
@@ -198,8 +198,8 @@ void ComposeCommonBlock(TPlacer &placer, const TLayout &layout, const TFontSet &
     if (!text.isEmpty())
       placer.Centred(TPlacedKind::School, layout.FioCentreX(), text, y, nameSpan.first, nameSpan.second);
   };
-  if (!common.God.isEmpty())
-    placer.Left(TPlacedKind::Year, -1, god->X() + 1, common.God, god->Y(), godLeft, godRight);
+  if (!common.GraduationYear.isEmpty())
+    placer.Left(TPlacedKind::Year, -1, god->X() + 1, common.GraduationYear, god->Y(), godLeft, godRight);
   if (ninth) {
     centre(common.School1, school1Y);
     centre(common.School2, school2Y);

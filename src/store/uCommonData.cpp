@@ -1,6 +1,6 @@
 #include "uCommonData.h"
 
-bool YearFieldToGod(const QString &yearField, QString &god)
+bool YearFieldToGraduationYear(const QString &yearField, QString &god)
 {
   if (yearField.size() == 4) {
     god = yearField.mid(2, 2);

@@ -29,7 +29,7 @@ struct TCommonKey
 };
 
 const TCommonKey CommonKeys[] = {
-    {"God", &TCommonData::God},
+    {"God", &TCommonData::GraduationYear},
     {"School1", &TCommonData::School1},
     {"School2", &TCommonData::School2},
     {"DopSchTop", &TCommonData::DopSchTop},
