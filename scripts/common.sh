@@ -64,7 +64,9 @@ ornavel_replay_sanitized() {
   local build="$ORNAVEL_ROOT/build-asan" jobs targets=()
   jobs=$(nproc 2>/dev/null || echo 2)
   cmake -S "$ORNAVEL_ROOT" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DORNAVEL_SANITIZE=ON >/dev/null
-  for name in xls xlsx ods layout settings updatelist; do targets+=(--target "replay_$name"); done
+  # Every fuzz target's replay: one per corpus folder.
+  local corpus
+  for corpus in "$ORNAVEL_ROOT"/fuzz/corpus/*/; do targets+=(--target "replay_$(basename "$corpus")"); done
   cmake --build "$build" -j"$jobs" "${targets[@]}"
   (cd "$build" &&
     QT_QPA_PLATFORM=offscreen \

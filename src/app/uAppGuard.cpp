@@ -1,19 +1,8 @@
 #include "uAppGuard.h"
 
 #include "uDialogs.h"
-#include "uVersion.h"
 
 #include <exception>
-
-QString ApplicationTitle()
-{
-  return QStringLiteral("Орнавел 2013");
-}
-
-QString ProgramVersion()
-{
-  return QStringLiteral(ORNAVEL_VERSION);
-}
 
 void RunGuarded(QWidget *parent, const std::function<void()> &handler)
 {

@@ -1,6 +1,6 @@
 #include "uDialogs.h"
 
-#include "uAppGuard.h"
+#include "uAppTitle.h"
 
 #include <QAction>
 #include <QCheckBox>
