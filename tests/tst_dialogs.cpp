@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -131,6 +132,28 @@ private slots:
     // Enter presses the default; Escape the one that spends nothing.
     QCOMPARE(box.defaultButton(), box.button(QMessageBox::StandardButton(defaultButton)));
     QCOMPARE(box.escapeButton(), box.button(QMessageBox::StandardButton(escape)));
+  }
+
+  // "Зупинити" is heard at once: the window stays, says it stops after the
+  // pupil being printed, and a later step does not hide that.
+  void stopIsHeard()
+  {
+    QWidget parent;
+    parent.show();
+    const std::unique_ptr<Dialogs::TProgress> progress = Dialogs::progress(&parent, QStringLiteral("Друк"), 3);
+    progress->Step(0, QStringLiteral("Друкується 1 із 3"));
+    auto *dialog = parent.findChild<QProgressDialog *>(QStringLiteral("ProgressDialog"));
+    QVERIFY(dialog);
+    QVERIFY(!progress->Stopped());
+    QVERIFY(dialog->isVisible());
+    auto *stop = dialog->findChild<QPushButton *>();
+    QVERIFY(stop);
+    stop->click();
+    QVERIFY(progress->Stopped());
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->labelText(), QStringLiteral("Зупиняю після поточного учня…"));
+    progress->Step(1, QStringLiteral("Друкується 2 із 3"));
+    QCOMPARE(dialog->labelText(), QStringLiteral("Зупиняю після поточного учня…"));
   }
 
   void printDialogOffersNoPageRange()

@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
@@ -469,6 +470,21 @@ private slots:
              RoundHalfEven(210 * Main().Preview().Screen().ScreenScaleX));
     QCOMPARE(Child<QWidget>(Main(), "PanelPreview")->height(),
              RoundHalfEven(148 * Main().Preview().Screen().ScreenScaleY));
+  }
+
+  // A name longer than the list is is shortened in the middle, whole in its
+  // hint; no row runs past the list's edge behind a scroll bar.
+  void longNamesFitTheList()
+  {
+    Import(Fixture(QStringLiteral("class9.xlsx")));
+    auto *list = Child<QListWidget>(Main(), "lbPupils");
+    Child<QSplitter>(Main(), "ListSplitter")->setSizes({110, Main().width()});
+    QCoreApplication::processEvents();
+    QVERIFY(!list->horizontalScrollBar()->isVisible());
+    for (int row = 0; row < list->count(); ++row) {
+      QVERIFY(list->visualItemRect(list->item(row)).right() <= list->viewport()->width());
+      QCOMPARE(list->item(row)->toolTip().section(QLatin1Char('\n'), 0, 0), list->item(row)->text().simplified());
+    }
   }
 
   void narrowWindowKeepsAZoom()

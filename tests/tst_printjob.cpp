@@ -25,6 +25,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
@@ -32,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -749,6 +751,28 @@ private slots:
     Child<QAction>(Main(), "acPrint")->trigger();
     QCOMPARE(Messages(), QStringList{TPrinting::NoPupilText});
     QVERIFY(!QFile::exists(FPdf));
+  }
+
+  // After a single blank, the status bar says whose and which side; after
+  // the class PDF, where it is, with its folder a click away (Enter closes).
+  void saidAfterwards()
+  {
+    Import(Fixture(QStringLiteral("class9.xlsx")));
+    PrintToFile();
+    Child<QAction>(Main(), "acPrint")->trigger();
+    QCOMPARE(Child<QStatusBar>(Main(), "sStatusBar")->currentMessage(),
+             QStringLiteral("Надруковано: Бондаренко О. П., розворот"));
+
+    Dialogs::clearShown();
+    const QString pdf = QFileInfo(FPdf).absolutePath() + QStringLiteral("/клас.pdf");
+    Dialogs::setNextClassPdfChoice(TClassPdfChoice{});
+    Dialogs::setNextFileName(pdf);
+    Child<QAction>(Main(), "acSaveClassPdf")->trigger();
+    QVERIFY(QFile::exists(pdf));
+    QCOMPARE(Messages().constLast(), QStringLiteral("PDF класу збережено:\r") + QDir::toNativeSeparators(pdf));
+    QCOMPARE(Dialogs::shown().constLast().ButtonTexts,
+             (QStringList{QStringLiteral("Відкрити теку"), QStringLiteral("Закрити")}));
+    QCOMPARE(Dialogs::shown().constLast().DefaultButton, QMessageBox::No);
   }
 
   // A back side whose check finds an error asks before it spends a blank,

@@ -9,6 +9,7 @@
 #include "print/uJobWatcher.h"
 #include "print/uPdfDevice.h"
 #include "store/uAppError.h"
+#include "web/CommonNetUtils.h"
 
 #include <QApplication>
 #include <QDir>
@@ -346,10 +347,17 @@ void TClassPrinting::SaveClassPdf(const TClassPrint &print, const QList<int> &se
     }
     result = PrintDocument(device, print.Layout, TClassPages(print, rows, choice.Sides, choice.Blank));
   }
-  if (!result.Printed())
+  if (!result.Printed()) {
     Dialogs::error(
         FWindow,
         QStringLiteral("Файл \"%1\" не записано.\r\r%2").arg(QDir::toNativeSeparators(dlg.FileName), result.Message));
+    return;
+  }
+  // Where the file is, and its folder at hand.
+  if (Dialogs::ask(FWindow, QStringLiteral("PDF класу збережено:\r%1").arg(QDir::toNativeSeparators(dlg.FileName)),
+                   {QStringLiteral("Відкрити теку"), QStringLiteral("Закрити"), QString(), QMessageBox::No}) ==
+      QMessageBox::Yes)
+    OpenUrl(QFileInfo(dlg.FileName).absolutePath());
 }
 
 void TClassPrinting::WatchSentJobs()

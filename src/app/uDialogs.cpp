@@ -448,6 +448,8 @@ private:
   int FDone = 0;
 };
 
+const QString StoppingText = QStringLiteral("Зупиняю після поточного учня…");
+
 /// The progress window: the step and its label, and "Зупинити".
 class TWindowProgress : public Dialogs::TProgress
 {
@@ -462,22 +464,33 @@ public:
     FDialog.setMinimumWidth(420);
     FDialog.setAutoClose(false);
     FDialog.setAutoReset(false);
+    // "Зупинити" is heard at once: the window stays and says so, and the
+    // pupil being printed is finished first.
+    QObject::disconnect(&FDialog, SIGNAL(canceled()), &FDialog, SLOT(cancel()));
+    QObject::connect(&FDialog, &QProgressDialog::canceled, &FDialog, [this] {
+      FStopping = true;
+      FDialog.setLabelText(StoppingText);
+      if (auto *stop = FDialog.findChild<QPushButton *>())
+        stop->setEnabled(false);
+    });
     FDialog.show();
   }
   void Step(int done, const QString &label) override
   {
     FDialog.setValue(done);
-    FDialog.setLabelText(label);
+    if (!FStopping)
+      FDialog.setLabelText(label);
     QCoreApplication::processEvents();
   }
   bool Stopped() override
   {
     QCoreApplication::processEvents();
-    return FDialog.wasCanceled();
+    return FStopping;
   }
 
 private:
   QProgressDialog FDialog;
+  bool FStopping = false;
 };
 
 } // namespace

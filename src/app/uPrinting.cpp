@@ -9,6 +9,7 @@
 #include "app/uStatusPane.h"
 #include "print/uClassDocument.h"
 #include "print/uTestPage.h"
+#include "render/uWording.h"
 #include "store/uAppError.h"
 
 #include <QPrinter>
@@ -82,6 +83,13 @@ void TPrinting::Print()
   }
   if (!result.Printed())
     throw EAppError(result.Message);
+  // Said in the status bar: whose blank went where.
+  const QString what = back ? QStringLiteral("задня сторона")
+                            : (row >= 0 ? FioWithInitials(document.Pupils().at(row).FIO) + QStringLiteral(", розворот")
+                                        : QStringLiteral("розворот"));
+  F.Status.showMessage(
+      (result.Completed ? QStringLiteral("Надруковано: %1") : QStringLiteral("Надіслано на друк: %1")).arg(what),
+      15000);
   if (back)
     return;
   // The next blank is for the next pupil.

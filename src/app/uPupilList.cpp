@@ -3,12 +3,32 @@
 #include "print/uClassDocument.h"
 
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
+
+namespace {
+
+/// Rows as wide as the list, not as their text: a long name is shortened in
+/// the middle (its hint holds it whole) rather than cut at the list's edge.
+class TListWideRows : public QStyledItemDelegate
+{
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+  {
+    return QSize(1, QStyledItemDelegate::sizeHint(option, index).height());
+  }
+};
+
+} // namespace
 
 TPupilList::TPupilList(TClassDocument &document, QWidget *parent) : QListWidget(parent), FDocument(document)
 {
   setObjectName(QStringLiteral("lbPupils"));
+  setItemDelegate(new TListWideRows(this));
+  setTextElideMode(Qt::ElideMiddle);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setIconSize(QSize(32, 16));
   connect(this, &QListWidget::currentRowChanged, &FDocument, &TClassDocument::SetCurrentPupil);
