@@ -3,6 +3,7 @@
 // a file that cannot be read or is of no known kind changes nothing.
 
 #include "app/frmMain.h"
+#include "app/uImporter.h"
 #include "app/uOpenedFile.h"
 #include "layout/uLayout.h"
 #include "store/uAppPaths.h"
@@ -22,6 +23,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -325,6 +327,43 @@ private slots:
     QCOMPARE(Main().Document().Layout().LayoutFileName(), applied ? layout : QString());
     QCOMPARE(Main().Document().Layout().Line(TLayoutItem::SeriaLine)->X(), applied ? 40 : 30);
     QCOMPARE(Main().LayoutModified(), !applied);
+  }
+
+  // The workbook imported is followed as it is saved anew: after a quiet
+  // moment the list and the check follow and the chosen pupil stays; a file
+  // caught half written changes nothing, and the next save is read.
+  void workbookFollowedAsItIsSaved()
+  {
+    const QString book = Path(QStringLiteral("клас.xlsx"));
+    QVERIFY(QFile::copy(Fixture(QStringLiteral("class9.xlsx")), book));
+    QVERIFY(QFile::setPermissions(book, QFile::permissions(book) | QFileDevice::WriteOwner));
+    Open(TRoute::CommandLine, {book});
+    auto *list = Child<QListWidget>(Main(), "lbPupils");
+    QCOMPARE(list->count(), 4);
+    list->setCurrentRow(2);
+    const QString chosen = Main().Document().SelectedPupil()->FIO;
+    auto *status = Child<QStatusBar>(Main(), "sStatusBar");
+    const auto save = [&book](const QByteArray &bytes) {
+      QFile file(book);
+      QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      QCOMPARE(file.write(bytes), bytes.size());
+    };
+
+    status->clearMessage();
+    save(ReadBytes(Fixture(QStringLiteral("class9.xlsx"))).left(300));
+    QTest::qWait(TImporter::QuietMs + 800);
+    QCOMPARE(list->count(), 4);
+    QCOMPARE(Main().Document().SelectedPupil()->FIO, chosen);
+    QVERIFY(!status->currentMessage().startsWith(QStringLiteral("Книгу оновлено")));
+
+    save(ReadBytes(Fixture(QStringLiteral("class9.xls"))));
+    QTRY_VERIFY_WITH_TIMEOUT(status->currentMessage().startsWith(QStringLiteral("Книгу оновлено: клас.xlsx")), 5000);
+    QCOMPARE(list->count(), 4);
+    QCOMPARE(Main().Document().SelectedPupil()->FIO, chosen);
+
+    save(ReadBytes(Fixture(QStringLiteral("grade_11.xlsx"))));
+    QTRY_COMPARE_WITH_TIMEOUT(GradeIndex(Main().Document().Grade()), 2, 5000);
+    QCOMPARE(list->count(), int(Main().Document().Pupils().size()));
   }
 };
 

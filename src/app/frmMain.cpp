@@ -93,18 +93,14 @@ TMainF::TMainF(QWidget *parent) : QMainWindow(parent)
   connect(FClass, &TClassPrinting::sentConfirmed, this, [this] { FClass->MarkList(FPupilList, FDocument.Pupils()); });
   FImporter = new TImporter(
       this, [this](const TClassWorkbook &book, const QString &fileName) { ApplyImportedWorkbook(book, fileName); });
+  FImporter->SetReadNow([this] { return !FClass->Running(); });
+  connect(FImporter, &TImporter::savedAnew, this, [this](const TClassWorkbook &book, const QString &path) {
+    RunGuarded(this, [&] { ApplyImportedWorkbook(book, path, true); });
+  });
   FPrinting = new TPrinting({FDocument, *FClass, *FPreview, *FPupilList, *FStatus}, this);
   connect(FPrinting, &TPrinting::offsetsChanged, this, [this] { SaveSettings(); });
   FFontMenu = new TFontMenu(FDocument, FMenus.FontsMenu, this, FPreview);
   connect(FFontMenu, &TFontMenu::fontsApplied, this, [this] { SaveSettings(); });
-  const auto wire = [this](QAction *action, const std::function<void()> &handler) {
-    connect(action, &QAction::triggered, this, [this, handler] { RunGuarded(this, handler); });
-  };
-  wire(FActions.acPrint, [this] { FPrinting->Print(); });
-  wire(FActions.acSelectPrinter, [this] { FPrinting->SelectPrinterAndPrint(); });
-  wire(FActions.acPrintTestPage, [this] { FPrinting->PrintTestPage(); });
-  wire(FActions.acPrinterOffset, [this] { FPrinting->EditOffset(); });
-  wire(FActions.acFonts, [this] { FFontMenu->Popup(FRibbon->FontsButton()); });
   connect(FClass->Panel(), &TClassCheckPanel::problemChosen, this,
           [this](int pupil, bool backSide) { RunGuarded(this, [=, this] { ShowProblemOf(pupil, backSide); }); });
 
@@ -130,35 +126,32 @@ TMainF::~TMainF()
 
 void TMainF::ConnectActions()
 {
-  const auto wire = [this](QAction *action, void (TMainF::*handler)()) {
-    connect(action, &QAction::triggered, this,
-            [this, handler] { RunGuarded(this, [this, handler] { (this->*handler)(); }); });
+  // Each command runs guarded: an error is shown, the window stays usable.
+  const auto wire = [this](QAction *action, const std::function<void()> &handler) {
+    connect(action, &QAction::triggered, this, [this, handler] { RunGuarded(this, handler); });
   };
-  connect(FActions.acImportFromExcel, &QAction::triggered, this,
-          [this] { RunGuarded(this, [this] { FImporter->Ask(); }); });
-  wire(FActions.acSharedData, &TMainF::ToggleSharedData);
-  wire(FActions.acSideSwitch, &TMainF::ToggleSide);
-  connect(FActions.acOpenTemplate, &QAction::triggered, this,
-          [this] { RunGuarded(this, [this] { FImporter->OpenTemplate(); }); });
-  wire(FActions.acSetClass, &TMainF::ToggleGrade);
-  wire(FActions.acHelp, &TMainF::OpenHelp);
-  wire(FActions.acSaveBlankSettings, &TMainF::SaveLayout);
-  connect(FActions.acOpenBackData, &QAction::triggered, this,
-          [this] { RunGuarded(this, [this] { FPreview->OpenBackData(); }); });
-  connect(FActions.acSaveBackData, &QAction::triggered, this,
-          [this] { RunGuarded(this, [this] { FPreview->SaveBackData(); }); });
-  wire(FActions.acCheckClass, &TMainF::CheckClass);
-  wire(FActions.acSaveClassPdf, &TMainF::SaveClassPdf);
-  wire(FActions.acClearPrintRecord, &TMainF::ClearPrintRecord);
-  connect(FActions.acBlankAppearance, &QAction::triggered, this,
-          [this](bool shown) { RunGuarded(this, [this, shown] { FPreview->SetBlankShown(shown); }); });
-  connect(FActions.acUndo, &QAction::triggered, this,
-          [this] { RunGuarded(this, [this] { FDocument.UndoStack().undo(); }); });
-  connect(FActions.acShowAbout, &QAction::triggered, this, [this] { RunGuarded(this, [this] { AboutBox->exec(); }); });
-  connect(FActions.acBlankSettings, &QAction::triggered, this,
-          [this] { RunGuarded(this, [this] { BlankSettingsF->exec(); }); });
-  connect(FActions.acCheckUpdate, &QAction::triggered, this,
-          [this] { RunGuarded(this, [this] { FUpdates->Check(false); }); });
+  wire(FActions.acImportFromExcel, [this] { FImporter->Ask(); });
+  wire(FActions.acOpenTemplate, [this] { FImporter->OpenTemplate(); });
+  wire(FActions.acSharedData, [this] { ToggleSharedData(); });
+  wire(FActions.acSideSwitch, [this] { ToggleSide(); });
+  wire(FActions.acSetClass, [this] { ToggleGrade(); });
+  wire(FActions.acHelp, [this] { OpenHelp(); });
+  wire(FActions.acSaveBlankSettings, [this] { SaveLayout(); });
+  wire(FActions.acOpenBackData, [this] { FPreview->OpenBackData(); });
+  wire(FActions.acSaveBackData, [this] { FPreview->SaveBackData(); });
+  wire(FActions.acCheckClass, [this] { CheckClass(); });
+  wire(FActions.acSaveClassPdf, [this] { SaveClassPdf(); });
+  wire(FActions.acClearPrintRecord, [this] { ClearPrintRecord(); });
+  wire(FActions.acBlankAppearance, [this] { FPreview->SetBlankShown(FActions.acBlankAppearance->isChecked()); });
+  wire(FActions.acUndo, [this] { FDocument.UndoStack().undo(); });
+  wire(FActions.acShowAbout, [this] { AboutBox->exec(); });
+  wire(FActions.acBlankSettings, [this] { BlankSettingsF->exec(); });
+  wire(FActions.acCheckUpdate, [this] { FUpdates->Check(false); });
+  wire(FActions.acPrint, [this] { FPrinting->Print(); });
+  wire(FActions.acSelectPrinter, [this] { FPrinting->SelectPrinterAndPrint(); });
+  wire(FActions.acPrintTestPage, [this] { FPrinting->PrintTestPage(); });
+  wire(FActions.acPrinterOffset, [this] { FPrinting->EditOffset(); });
+  wire(FActions.acFonts, [this] { FFontMenu->Popup(FRibbon->FontsButton()); });
 }
 
 void TMainF::CreateMenus()
@@ -482,25 +475,37 @@ bool TMainF::eventFilter(QObject *watched, QEvent *event)
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TMainF::ApplyImportedWorkbook(const TClassWorkbook &book, const QString &fileName)
+void TMainF::ApplyImportedWorkbook(const TClassWorkbook &book, const QString &fileName, bool savedAnew)
 {
+  // Saved anew: the same pupil stays chosen, the record stays the class's.
+  const QString current = FDocument.SelectedPupil() ? FDocument.SelectedPupil()->FIO : QString();
   FClass->ClassImported(fileName, book);
   FDocument.SetClass(book, fileName);
-  if (book.Overflow) {
-    TWaitCursor arrow(Qt::ArrowCursor);
-    Dialogs::information(this, OverflowText);
-    Dialogs::popupMenu(FMenus.MainPopupMenu, mapToGlobal(QPoint(width() / 2, height() / 2)));
+  for (int row = 0; savedAnew && row < FDocument.Pupils().size(); ++row)
+    if (FDocument.Pupils().at(row).FIO == current) {
+      FPupilList->SelectRows({row});
+      break;
+    }
+  if (!savedAnew) {
+    FImporter->Follow(fileName);
+    if (book.Overflow) {
+      TWaitCursor arrow(Qt::ArrowCursor);
+      Dialogs::information(this, OverflowText);
+      Dialogs::popupMenu(FMenus.MainPopupMenu, mapToGlobal(QPoint(width() / 2, height() / 2)));
+    }
+    for (QAction *action : {FActions.acPrint, FActions.acSelectPrinter, FActions.acCheckClass, FActions.acSaveClassPdf,
+                            FActions.acClearPrintRecord})
+      action->setEnabled(true);
+    FHelp->Show(SchoolNamesFilled() ? QStringList{THelpPane::Preview, THelpPane::PrintOne}
+                                    : QStringList{THelpPane::Preview});
+    FRibbon->ShowPage(TRibbonPage::Print);
   }
-  for (QAction *action : {FActions.acPrint, FActions.acSelectPrinter, FActions.acCheckClass, FActions.acSaveClassPdf,
-                          FActions.acClearPrintRecord})
-    action->setEnabled(true);
-  FHelp->Show(SchoolNamesFilled() ? QStringList{THelpPane::Preview, THelpPane::PrintOne}
-                                  : QStringList{THelpPane::Preview});
   // What would print wrongly shows at once.
-  FClass->Check(FDocument.ClassPrint(), &FPrinting->CurrentPrinter(), true);
+  FClass->Check(FDocument.ClassPrint(), &FPrinting->CurrentPrinter(), !savedAnew);
   FClass->MarkList(FPupilList, FDocument.Pupils());
-  FStatus->showMessage(QStringLiteral("Перевірка класу: ") + TClassCheckPanel::Summary(FClass->Problems()), 15000);
-  FRibbon->ShowPage(TRibbonPage::Print);
+  const QString check = QStringLiteral("Перевірка класу: ") + TClassCheckPanel::Summary(FClass->Problems());
+  FStatus->showMessage(
+      savedAnew ? QStringLiteral("Книгу оновлено: %1. %2").arg(QFileInfo(fileName).fileName(), check) : check, 15000);
 }
 
 QList<int> TMainF::SelectedRows() const

@@ -102,7 +102,8 @@ private:
   /// The side shown changed: what the actions and the list allow.
   void SideShown(bool back);
   void ShowGrade(TGrade grade);
-  void ApplyImportedWorkbook(const TClassWorkbook &book, const QString &fileName);
+  /// A class imported, or its workbook read again after it was saved anew.
+  void ApplyImportedWorkbook(const TClassWorkbook &book, const QString &fileName, bool savedAnew = false);
   /// The class check again, after what it measures changed; the list's marks.
   void RefreshClassCheck();
   /// A problem of the class check was chosen: its pupil and side on the preview.

@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QMainWindow>
 #include <QPrinter>
+#include <QScopeGuard>
 
 namespace {
 
@@ -247,6 +248,8 @@ void TClassPrinting::Record(const TPupils &pupils, const QList<int> &rows, const
 TPupilRunResult TClassPrinting::PrintRun(TPrintDevice &device, const TClassPrint &print, const QList<int> &rows,
                                          bool backSide)
 {
+  FRunning = true;
+  const auto runEnd = qScopeGuard([this] { FRunning = false; });
   const std::unique_ptr<Dialogs::TProgress> progress =
       Dialogs::progress(FWindow, QStringLiteral("Друк додатків"), int(rows.size()));
   const TPupilRunResult run = PrintPupils(device, print, rows, backSide, [&](int done) {

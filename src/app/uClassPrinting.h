@@ -63,6 +63,8 @@ public:
 
   /// Prints the rows one job each with a progress window; the jobs taken
   /// are recorded. Says how it ended when it did not print them all.
+  /// A run of many pupils is printing now.
+  bool Running() const { return FRunning; }
   TPupilRunResult PrintRun(TPrintDevice &device, const TClassPrint &print, const QList<int> &rows, bool backSide);
 
   /**
@@ -96,6 +98,7 @@ private:
   TClassCheckPanel *FPanel;
   TPrintRecord FRecord;
   bool FRecordLoaded = false;
+  bool FRunning = false;
   TClassColumns FColumns;
   QList<TClassProblem> FProblems;
 };

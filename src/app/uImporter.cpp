@@ -18,6 +18,38 @@ const QString TImporter::WorkbookFilter =
 
 TImporter::TImporter(QWidget *window, TApply apply) : QObject(window), FWindow(window), FApply(std::move(apply))
 {
+  FQuiet.setSingleShot(true);
+  FQuiet.setInterval(QuietMs);
+  connect(&FWatcher, &QFileSystemWatcher::fileChanged, this, [this] {
+    // A program saving a file may replace it: the new one is followed too.
+    if (!FWatcher.files().contains(FFollowed) && QFileInfo::exists(FFollowed))
+      FWatcher.addPath(FFollowed);
+    FQuiet.start();
+  });
+  connect(&FQuiet, &QTimer::timeout, this, &TImporter::ReadAgain);
+}
+
+void TImporter::Follow(const QString &fileName)
+{
+  if (!FWatcher.files().isEmpty())
+    FWatcher.removePaths(FWatcher.files());
+  FFollowed = fileName;
+  FWatcher.addPath(fileName);
+}
+
+void TImporter::ReadAgain()
+{
+  if (FFollowed.isEmpty())
+    return;
+  if (FBusy || (FReadNow && !FReadNow())) {
+    FQuiet.start();
+    return;
+  }
+  if (!FWatcher.files().contains(FFollowed) && QFileInfo::exists(FFollowed))
+    FWatcher.addPath(FFollowed);
+  TClassWorkbook book;
+  if (ReadQuietly(FFollowed, book))
+    emit savedAnew(book, FFollowed);
 }
 
 void TImporter::Ask()
@@ -85,6 +117,16 @@ bool TImporter::Import(const QString &fileName)
                                              "Перевірте книгу за шаблоном та повторіть імпорт.")
                                   .arg(shownName));
   return true;
+}
+
+bool TImporter::ReadQuietly(const QString &fileName, TClassWorkbook &book)
+{
+  if (FBusy)
+    return false;
+  FBusy = true;
+  const auto done = qScopeGuard([this] { FBusy = false; });
+  TWorkbookCells cells;
+  return cells.Open(fileName) && ReadOpenClassWorkbook(cells, book) == TClassImportProblem::None;
 }
 
 void TImporter::OpenTemplate()

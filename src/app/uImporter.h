@@ -2,8 +2,10 @@
 
 #include "pupils/uPupils.h"
 
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 
@@ -31,11 +33,32 @@ public:
   void Ask();
   /// Imports the workbook in that file; true when it was taken.
   bool Import(const QString &fileName);
+  /// Reads the workbook in that file without a word: true with `book` when
+  /// it is a class workbook now (a file half written is none).
+  bool ReadQuietly(const QString &fileName, TClassWorkbook &book);
   /// Opens the shipped workbook template in the spreadsheet program.
   void OpenTemplate();
 
+  /// Follows that workbook (the one imported last): saved anew, it is read
+  /// again after a quiet moment, when `readNow` allows (not while a print run
+  /// goes on), and savedAnew() brings it. A file half written or unreadable
+  /// then is passed over; the next save is read.
+  void Follow(const QString &fileName);
+  void SetReadNow(std::function<bool()> readNow) { FReadNow = std::move(readNow); }
+  /// How long a saved workbook is left alone: a program may write it in goes.
+  static constexpr int QuietMs = 700;
+
+signals:
+  void savedAnew(const TClassWorkbook &book, const QString &fileName);
+
 private:
   QWidget *FWindow;
+  void ReadAgain();
+
   TApply FApply;
   bool FBusy = false;
+  QFileSystemWatcher FWatcher;
+  QTimer FQuiet;
+  QString FFollowed;
+  std::function<bool()> FReadNow;
 };
