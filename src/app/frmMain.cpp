@@ -27,6 +27,7 @@
 #include "web/uUpdateCheck.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -93,7 +94,7 @@ TMainF::TMainF(QWidget *parent) : QMainWindow(parent)
   connect(FClass, &TClassPrinting::sentConfirmed, this, [this] { FClass->MarkList(FPupilList, FDocument.Pupils()); });
   FImporter = new TImporter(
       this, [this](const TClassWorkbook &book, const QString &fileName) { ApplyImportedWorkbook(book, fileName); });
-  FImporter->SetReadNow([this] { return !FClass->Running(); });
+  FImporter->SetReadNow([this] { return !FClass->Running() && !QApplication::activeModalWidget(); });
   connect(FImporter, &TImporter::savedAnew, this, [this](const TClassWorkbook &book, const QString &path) {
     RunGuarded(this, [&] { ApplyImportedWorkbook(book, path, true); });
   });

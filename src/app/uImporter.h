@@ -41,7 +41,8 @@ public:
 
   /// Follows that workbook (the one imported last): saved anew, it is read
   /// again after a quiet moment, when `readNow` allows (not while a print run
-  /// goes on), and savedAnew() brings it. A file half written or unreadable
+  /// or a question is open: what it is about stays as it was), and
+  /// savedAnew() brings it. A file half written or unreadable
   /// then is passed over; the next save is read.
   void Follow(const QString &fileName);
   void SetReadNow(std::function<bool()> readNow) { FReadNow = std::move(readNow); }
