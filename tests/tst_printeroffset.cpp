@@ -415,6 +415,55 @@ private slots:
     QVERIFY2(FindOnce(words, heading, box), qPrintable(heading));
   }
 
+  // No line's name, ruler number or heading runs into a crosshair or its
+  // label: the crosses are what a user reads against the light.
+  void testPageCrossesStandClear_data()
+  {
+    QTest::addColumn<bool>("back");
+    QTest::addColumn<int>("grade");
+    QTest::newRow("spread, 9th") << false << 1;
+    QTest::newRow("spread, 11th") << false << 2;
+    QTest::newRow("back, 9th") << true << 1;
+    QTest::newRow("back, 11th") << true << 2;
+  }
+
+  void testPageCrossesStandClear()
+  {
+    if (!PdfText::ToolsAvailable())
+      QSKIP("pdftotext and pdfinfo (poppler-utils) are needed");
+    QFETCH(bool, back);
+    QFETCH(int, grade);
+    const auto layout = Layout();
+    const QList<PdfText::TWord> words =
+        Printed(*layout, TTestPage(*layout, grade, back), QPointF(), QStringLiteral("page.pdf"));
+    QVERIFY(!words.isEmpty());
+    constexpr double Arm = 5.0;   // mm each way from the centre
+    constexpr double Clear = 0.3; // mm kept free beside an arm
+    QList<QRectF> marks;
+    QList<qsizetype> labelWords;
+    for (const QPointF &cross : TestPageCrosses(layout->PageWidth(), layout->PageHeight())) {
+      marks << QRectF(cross.x() - Arm, cross.y() - Clear, 2 * Arm, 2 * Clear)
+            << QRectF(cross.x() - Clear, cross.y() - Arm, 2 * Clear, 2 * Arm);
+      const QString label = TestPageCrossLabel(cross);
+      const auto found = PdfText::Occurrences(words, QList<bool>(words.size(), false), label);
+      QVERIFY2(found.size() == 1, qPrintable(label));
+      const PdfText::TFound &f = found.constFirst();
+      marks << QRectF(QPointF(f.Left, words.at(f.Words.constFirst()).YMin), QPointF(f.Right, f.Bottom));
+      labelWords << f.Words;
+    }
+    QStringList crossing;
+    for (qsizetype w = 0; w < words.size(); ++w) {
+      if (labelWords.contains(w))
+        continue;
+      const PdfText::TWord &word = words.at(w);
+      const QRectF box(QPointF(word.XMin, word.YMin), QPointF(word.XMax, word.YMax));
+      for (const QRectF &mark : std::as_const(marks))
+        if (box.intersects(mark))
+          crossing << QStringLiteral("\"%1\" at %2; %3").arg(word.Text).arg(word.XMin).arg(word.YMax);
+    }
+    QVERIFY2(crossing.isEmpty(), qPrintable(crossing.join(QLatin1String(", "))));
+  }
+
   // Every line of the test page (rulers, outline, crosshairs, layout lines)
   // moves by the offset rounded to the printer's pixels, all by the same.
   void testPageLinesMoveWhole_data()

@@ -3,9 +3,13 @@
 #include "store/uPrinterOffsets.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QMarginsF>
 #include <QPainter>
 #include <QPen>
+#include <QRectF>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -30,6 +34,8 @@ constexpr double HeadingTopMm = 10.0;
 constexpr double NameGapMm = 0.3;
 /// The short upright ticks at both ends of a line, reaching up into where its text sits.
 constexpr double LineEndTickMm = 1.5;
+/// The room kept free beside a crosshair's arms and around its label.
+constexpr double CrossClearMm = 0.3;
 
 const char *const ShortNames[LayoutItemCount] = {
     "Серія",
@@ -112,7 +118,28 @@ void DrawRulers(QPainter &canvas, const TMmDevice &device, int width, int height
     TextOutPrintedMM(canvas, device, RulerNumberMm, y, QString::number(y), Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-void DrawOutlineAndCrosses(QPainter &canvas, const TMmDevice &device, double width, double height)
+/// Where a text placed as TextOutPrintedMM places it would stand, in
+/// millimetres, with the canvas's current font.
+QRectF PrintedTextBox(const QPainter &canvas, const TMmDevice &device, double xMm, double yMm, const QString &text,
+                      Qt::Alignment alignment)
+{
+  const QFontMetricsF metrics = canvas.fontMetrics();
+  const double width = metrics.horizontalAdvance(text) / device.PrinterDpiX * 25.4;
+  const double height = (metrics.ascent() + metrics.descent()) / device.PrinterDpiY * 25.4;
+  const double left = alignment & Qt::AlignHCenter ? xMm - width / 2 : alignment & Qt::AlignRight ? xMm - width : xMm;
+  const double top = alignment & Qt::AlignVCenter ? yMm - height / 2 : alignment & Qt::AlignBottom ? yMm - height : yMm;
+  return QRectF(left, top, width, height);
+}
+
+bool ClearOf(const QRectF &box, const QList<QRectF> &taken)
+{
+  return std::none_of(taken.cbegin(), taken.cend(), [&box](const QRectF &mark) { return box.intersects(mark); });
+}
+
+/// Draws the outline and the crosshairs; returns what the crosshairs and
+/// their labels cover, with a little room around, for the lines' names to
+/// keep clear of.
+QList<QRectF> DrawOutlineAndCrosses(QPainter &canvas, const TMmDevice &device, double width, double height)
 {
   canvas.setPen(ThinPen(device, 0.15));
   const double left = OutlineInsetMm;
@@ -125,6 +152,7 @@ void DrawOutlineAndCrosses(QPainter &canvas, const TMmDevice &device, double wid
   DrawPrintedLineMM(canvas, device, left, bottom, left, top);
 
   ApplyFontMM(canvas, device, LabelFont(7));
+  QList<QRectF> taken;
   const QList<QPointF> crosses = TestPageCrosses(width, height);
   for (qsizetype i = 0; i < crosses.size(); ++i) {
     const QPointF &cross = crosses.at(i);
@@ -133,13 +161,57 @@ void DrawOutlineAndCrosses(QPainter &canvas, const TMmDevice &device, double wid
     // Below right of a corner's cross; above right of the centre's, clear
     // of the lines that pass below the middle of a spread.
     const bool centre = i == crosses.size() - 1;
-    TextOutPrintedMM(canvas, device, cross.x() + CrossLabelGapMm,
-                     centre ? cross.y() - CrossLabelGapMm : cross.y() + CrossLabelGapMm, TestPageCrossLabel(cross),
-                     Qt::AlignLeft | (centre ? Qt::AlignBottom : Qt::AlignTop));
+    const QPointF at(cross.x() + CrossLabelGapMm, centre ? cross.y() - CrossLabelGapMm : cross.y() + CrossLabelGapMm);
+    const Qt::Alignment alignment = Qt::AlignLeft | (centre ? Qt::AlignBottom : Qt::AlignTop);
+    const QString label = TestPageCrossLabel(cross);
+    TextOutPrintedMM(canvas, device, at.x(), at.y(), label, alignment);
+    const QMarginsF room(CrossClearMm, CrossClearMm, CrossClearMm, CrossClearMm);
+    taken << QRectF(cross.x() - CrossArmMm, cross.y(), 2 * CrossArmMm, 0).marginsAdded(room)
+          << QRectF(cross.x(), cross.y() - CrossArmMm, 0, 2 * CrossArmMm).marginsAdded(room)
+          << PrintedTextBox(canvas, device, at.x(), at.y(), label, alignment).marginsAdded(room);
   }
+  return taken;
 }
 
-void DrawLayoutLines(QPainter &canvas, const TMmDevice &device, const TLayout &layout, int grade, bool backSide)
+/// Where a line's name goes: above its end, as a rule; where that runs into
+/// a crosshair or its label, above its start, then below its end or start,
+/// and last above its end again but lifted clear of the crosshair's arm.
+QPointF NamePlace(const QPainter &canvas, const TMmDevice &device, double x1, double x2, double y, const QString &name,
+                  const QList<QRectF> &taken, Qt::Alignment &alignment)
+{
+  const struct
+  {
+    double X;
+    double Y;
+    Qt::Alignment Alignment;
+  } places[] = {
+      {x2 - NameGapMm, y - NameGapMm, Qt::AlignRight | Qt::AlignBottom},
+      {x1 + NameGapMm, y - NameGapMm, Qt::AlignLeft | Qt::AlignBottom},
+      {x2 - NameGapMm, y + NameGapMm, Qt::AlignRight | Qt::AlignTop},
+      {x1 + NameGapMm, y + NameGapMm, Qt::AlignLeft | Qt::AlignTop},
+  };
+  for (const auto &place : places) {
+    if (ClearOf(PrintedTextBox(canvas, device, place.X, place.Y, name, place.Alignment), taken)) {
+      alignment = place.Alignment;
+      return QPointF(place.X, place.Y);
+    }
+  }
+  alignment = places[0].Alignment;
+  QRectF box = PrintedTextBox(canvas, device, places[0].X, places[0].Y, name, alignment);
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const QRectF &mark : taken) {
+      if (box.intersects(mark)) {
+        box.moveBottom(mark.top());
+        moved = true;
+      }
+    }
+  }
+  return QPointF(places[0].X, box.bottom());
+}
+
+void DrawLayoutLines(QPainter &canvas, const TMmDevice &device, const TLayout &layout, int grade, bool backSide,
+                     const QList<QRectF> &taken)
 {
   const QList<TLayoutLine *> &lines = backSide ? layout.BackLines() : layout.FrontLines();
   ApplyFontMM(canvas, device, LabelFont(6));
@@ -155,9 +227,10 @@ void DrawLayoutLines(QPainter &canvas, const TMmDevice &device, const TLayout &l
     DrawPrintedLineMM(canvas, device, x2, y - LineEndTickMm, x2, y);
     // The name ends where the line does: lines start near the left ruler's
     // numbers more often than they end there.
-    const auto item = TLayoutItem(layout.Lines().indexOf(line));
-    TextOutPrintedMM(canvas, device, x2 - NameGapMm, y - NameGapMm, LayoutLineShortName(item),
-                     Qt::AlignRight | Qt::AlignBottom);
+    const QString name = LayoutLineShortName(TLayoutItem(layout.Lines().indexOf(line)));
+    Qt::Alignment alignment;
+    const QPointF at = NamePlace(canvas, device, x1, x2, y, name, taken, alignment);
+    TextOutPrintedMM(canvas, device, at.x(), at.y(), name, alignment);
   }
 }
 
@@ -179,8 +252,8 @@ TSpreadOutcome TTestPage::DrawPage(int, QPainter &canvas, const TMmDevice &devic
   const int height = FLayout.PageHeight();
   canvas.save();
   DrawRulers(canvas, device, width, height);
-  DrawOutlineAndCrosses(canvas, device, width, height);
-  DrawLayoutLines(canvas, device, FLayout, FGrade, FBackSide);
+  const QList<QRectF> crosses = DrawOutlineAndCrosses(canvas, device, width, height);
+  DrawLayoutLines(canvas, device, FLayout, FGrade, FBackSide, crosses);
 
   const QString directions = OffsetDirectionsText(QPointF(device.ShiftXMm, device.ShiftYMm));
   const QString heading = QStringLiteral("Тестова сторінка: %1, %2; %3")

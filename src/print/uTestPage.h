@@ -11,7 +11,8 @@
  * The test page: one page on plain paper that shows where a printer puts the
  * layout, printed through the print job like the supplements (so the
  * printer's offset applies). It holds the layout lines of one side for one
- * grade, each a thin line where its text sits with its short name above its end;
+ * grade, each a thin line where its text sits with its short name above its end
+ * (elsewhere beside the line where that would run into a crosshair);
  * the paper's outline 5 mm inside the edges; crosshairs 20 mm in from each
  * corner and at the centre, each with its coordinates ("20; 20") beside it
  * (1 mm right of the cross and 1 mm below it, for the centre 1 mm above);
