@@ -10,6 +10,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -28,6 +29,7 @@ struct TClassFixture
   QStringList DpaSubjects;
   TClassColumns Columns;
   bool BottomRow = false;
+  TBackData Back;
 
   TClassFixture()
   {
@@ -63,7 +65,7 @@ struct TClassFixture
 
   QList<TClassProblem> Check(const TCheckPrinter &printer = {})
   {
-    TClassPrint print{Layout, Fonts, Common, 1, Pupils, Subjects, DpaSubjects, BottomRow};
+    TClassPrint print{Layout, Fonts, Common, 1, Pupils, Subjects, DpaSubjects, BottomRow, false, Back};
     return CheckClass(print, Columns, printer);
   }
 };
@@ -85,6 +87,8 @@ QString Describe(const QList<TClassProblem> &problems)
 
 Q_DECLARE_METATYPE(TChange)
 Q_DECLARE_METATYPE(TProblemLevel)
+Q_DECLARE_METATYPE(TProblemMend)
+Q_DECLARE_METATYPE(TCheckPrinter)
 
 class TestClassCheck : public QObject
 {
@@ -278,6 +282,60 @@ private slots:
           p.Text.startsWith(QStringLiteral("«ВК»")))
         cells << p.Cell;
     QCOMPARE(cells, (QStringList{"D3", "D4"}));
+  }
+
+  // A problem of the class as a whole says what mends it, so that choosing
+  // it can open that: the common data panel, the layout, the back side.
+  void classProblemsSayWhatMendsThem_data()
+  {
+    QTest::addColumn<TChange>("change");
+    QTest::addColumn<TCheckPrinter>("printer");
+    QTest::addColumn<QString>("starts"); ///< how the problem's text starts
+    QTest::addColumn<bool>("back");
+    QTest::addColumn<TProblemMend>("mend");
+    // A printer that cannot reach the paper's left 60 mm.
+    TCheckPrinter narrow;
+    narrow.Dpi = 600;
+    narrow.PrintableMm = QRectF(60, 5, 145, 138);
+    const QString longSchool = QStringLiteral("Загальноосвітня школа I-III ступенів №5 імені Лесі Українки");
+    QTest::newRow("no school name") << TChange([](TClassFixture &f) {
+      f.Common.School1.clear();
+      f.Common.School2.clear();
+    }) << TCheckPrinter() << "Не вказано назву"
+                                    << false << TProblemMend::CommonData;
+    QTest::newRow("no year") << TChange([](TClassFixture &f) { f.Common.GraduationYear.clear(); }) << TCheckPrinter()
+                             << "Не вказано рік" << false << TProblemMend::CommonData;
+    QTest::newRow("a school name too long")
+        << TChange([longSchool](TClassFixture &f) { f.Common.School1 = longSchool; }) << TCheckPrinter()
+        << "«" + longSchool << false << TProblemMend::CommonData;
+    QTest::newRow("a director's name too long") << TChange([](TClassFixture &f) {
+      f.Back.Director = QStringLiteral("Костянтиненко-Старовойтенко Олександра Володимирівна");
+    }) << TCheckPrinter() << "«Костянтиненко" << true
+                                                << TProblemMend::BackSide;
+    QTest::newRow("the school name off the printable area")
+        << TChange([](TClassFixture &) {}) << narrow << "«Загальноосвітня школа №5» виходить за межі" << false
+        << TProblemMend::Layout;
+    QTest::newRow("a subject name too long")
+        << TChange([](TClassFixture &f) { f.Subjects[5] = "Історія України та всесвітня історія з краєзнавством"; })
+        << TCheckPrinter() << "«Історія" << false << TProblemMend::Workbook;
+  }
+
+  void classProblemsSayWhatMendsThem()
+  {
+    QFETCH(TChange, change);
+    QFETCH(TCheckPrinter, printer);
+    QFETCH(QString, starts);
+    QFETCH(bool, back);
+    QFETCH(TProblemMend, mend);
+    TClassFixture fixture;
+    change(fixture);
+    const QList<TClassProblem> problems = fixture.Check(printer);
+    const auto found = std::find_if(problems.cbegin(), problems.cend(),
+                                    [&starts](const TClassProblem &p) { return p.Text.startsWith(starts); });
+    QVERIFY2(found != problems.cend(), qPrintable(Describe(problems)));
+    QCOMPARE(found->Pupil, -1);
+    QCOMPARE(found->BackSide, back);
+    QCOMPARE(found->Mend, mend);
   }
 
   void pupilsWithProblems()

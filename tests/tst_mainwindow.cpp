@@ -10,6 +10,7 @@
 #include "app/uSkin.h"
 #include "app/uTitledMenu.h"
 #include "store/uAppPaths.h"
+#include "store/uBackData.h"
 #include "store/uSettings.h"
 #include "web/CommonNetUtils.h"
 
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,8 +41,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -78,7 +82,12 @@ void DragHandle(QSplitter *splitter, int dx)
   QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
 }
 
+/// What a test does to the window before it looks.
+using TWindowChange = std::function<void(TMainF &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(TWindowChange)
 
 class TestMainWindow : public QObject
 {
@@ -748,6 +757,83 @@ private slots:
   {
     Child<QAction>(Main(), "mExit")->trigger();
     QVERIFY(!Main().isVisible());
+  }
+
+  // A problem of the whole class, clicked in the check, opens what mends it:
+  // the common data panel with the empty school line in focus, the back side
+  // with its fields, the layout dialog.
+  void classProblemsOpenWhatMendsThem_data()
+  {
+    QTest::addColumn<TWindowChange>("change");
+    QTest::addColumn<QString>("starts"); ///< how the problem's text starts
+    QTest::addColumn<QString>("opens");
+    const auto named = [](TMainF &main) {
+      TCommonData common;
+      common.GraduationYear = QStringLiteral("26");
+      common.School1 = QStringLiteral("Загальноосвітня школа №5");
+      common.School2 = QStringLiteral("м. Житомира");
+      main.Document().SetCommonData(common);
+    };
+    QTest::newRow("no school name") << TWindowChange([](TMainF &) {}) << "Не вказано назву"
+                                    << "edSchool1_9";
+    QTest::newRow("a director's name too long") << TWindowChange([named](TMainF &main) {
+      named(main);
+      TBackData back;
+      back.Director = QStringLiteral("Костянтиненко-Старовойтенко Олександра Володимирівна");
+      main.Document().SetBackData(back);
+    }) << "«Костянтиненко"
+                                                << "back side";
+    // The name's line moved right: the school's name, centred on the same
+    // span, runs off the paper.
+    QTest::newRow("the school's name off the paper") << TWindowChange([named](TMainF &main) {
+      named(main);
+      main.Document().Layout().SetFieldText(QStringLiteral("edFio1X"), QStringLiteral("150"));
+      main.Document().Layout().DialogToLayout();
+    }) << "«Загальноосвітня школа №5» виходить за межі"
+                                                     << "BlankSettingsF";
+  }
+
+  void classProblemsOpenWhatMendsThem()
+  {
+    QFETCH(TWindowChange, change);
+    QFETCH(QString, starts);
+    QFETCH(QString, opens);
+    Import(Fixture(QStringLiteral("class9.xlsx")));
+    QTRY_VERIFY(Main().Document().HasClass());
+    change(Main());
+    Child<QAction>(Main(), "acCheckClass")->trigger();
+    auto *list = Child<QTreeWidget>(Main(), "twProblems");
+    QTreeWidgetItem *problem = nullptr;
+    for (int i = 0; i < list->topLevelItemCount() && !problem; ++i)
+      if (list->topLevelItem(i)->text(2).startsWith(starts))
+        problem = list->topLevelItem(i);
+    QVERIFY2(problem, qPrintable(starts));
+    QCOMPARE(problem->text(0).section(QLatin1Char(' '), 0, 1), QStringLiteral("Увесь клас"));
+    QVERIFY(!problem->toolTip(0).isEmpty());
+    // A modal dialog that opens is seen and closed; nothing is left waiting.
+    QString modal;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&modal] {
+      if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+        modal = dialog->objectName();
+        dialog->reject();
+      }
+    });
+    watch.start(20);
+    list->scrollToItem(problem);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(problem).center());
+    if (opens == QLatin1String("BlankSettingsF")) {
+      QTRY_COMPARE(modal, opens);
+    } else if (opens == QLatin1String("back side")) {
+      QVERIFY(Main().Document().BackSideShown());
+    } else {
+      QVERIFY(Child<QWidget>(Main(), "SharedDataPanel")->isVisible());
+      QVERIFY(Child<QAction>(Main(), "acSharedData")->isChecked());
+      QCOMPARE(QApplication::focusWidget(), Child<QWidget>(Main(), qPrintable(opens)));
+    }
+    // Nothing else opened.
+    QTest::qWait(100);
+    QCOMPARE(modal, opens == QLatin1String("BlankSettingsF") ? opens : QString());
   }
 };
 

@@ -35,9 +35,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -102,8 +100,9 @@ TMainF::TMainF(QWidget *parent) : QMainWindow(parent)
   connect(FPrinting, &TPrinting::offsetsChanged, this, [this] { SaveSettings(); });
   FFontMenu = new TFontMenu(FDocument, FMenus.FontsMenu, this, FPreview);
   connect(FFontMenu, &TFontMenu::fontsApplied, this, [this] { SaveSettings(); });
-  connect(FClass->Panel(), &TClassCheckPanel::problemChosen, this,
-          [this](int pupil, bool backSide) { RunGuarded(this, [=, this] { ShowProblemOf(pupil, backSide); }); });
+  connect(FClass->Panel(), &TClassCheckPanel::problemChosen, this, [this](int pupil, bool back, TProblemMend mend) {
+    RunGuarded(this, [=, this] { ShowProblemOf(pupil, back, mend); });
+  });
 
   // The layout dialog follows the main window and lives as long as it.
   BlankSettingsF = new TBlankSettingsF(FDocument.Layout(), this);
@@ -236,10 +235,6 @@ void TMainF::CreatePanels()
   SharedDataPanel = new TSharedDataPanel(centralWidget());
   SharedDataPanel->hide();
   SharedDataPanel->Bind(FDocument);
-  connect(SharedDataPanel->btnOK, &QPushButton::clicked, this,
-          [this] { RunGuarded(this, [this] { SharedDataPanel->Accept(); }); });
-  connect(SharedDataPanel->btnCancel, &QPushButton::clicked, this,
-          [this] { RunGuarded(this, [this] { SharedDataPanel->Close(true); }); });
   connect(SharedDataPanel, &TSharedDataPanel::closed, this, [this] { FActions.acSharedData->setChecked(false); });
   connect(SharedDataPanel, &TSharedDataPanel::accepted, this, [this] {
     SaveSettings();
@@ -522,11 +517,16 @@ void TMainF::RefreshClassCheck()
   FClass->MarkList(FPupilList, FDocument.Pupils());
 }
 
-void TMainF::ShowProblemOf(int pupil, bool backSide)
+void TMainF::ShowProblemOf(int pupil, bool backSide, TProblemMend mend)
 {
   FDocument.SetBackSideShown(backSide);
   if (pupil >= 0 && pupil < FDocument.Pupils().size())
     FDocument.SetCurrentPupil(pupil);
+  else if (mend == TProblemMend::CommonData && !SharedDataPanel->isVisible())
+    FActions.acSharedData->trigger();
+  else if (mend == TProblemMend::Layout && !BlankSettingsF->isVisible())
+    // Once the click is over, and once for a click that also activates.
+    QMetaObject::invokeMethod(FActions.acBlankSettings, &QAction::trigger, Qt::QueuedConnection);
 }
 
 void TMainF::CheckClass()

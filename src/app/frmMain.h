@@ -2,6 +2,7 @@
 
 #include "app/uDialogs.h"
 #include "app/uRibbon.h"
+#include "print/uClassCheck.h"
 #include "print/uClassDocument.h"
 #include "print/uPrintJob.h"
 
@@ -106,8 +107,9 @@ private:
   void ApplyImportedWorkbook(const TClassWorkbook &book, const QString &fileName, bool savedAnew = false);
   /// The class check again, after what it measures changed; the list's marks.
   void RefreshClassCheck();
-  /// A problem of the class check was chosen: its pupil and side on the preview.
-  void ShowProblemOf(int pupil, bool backSide);
+  /// A problem of the class check was chosen: its pupil and side on the
+  /// preview; for the class as a whole, what mends it opens too.
+  void ShowProblemOf(int pupil, bool backSide, TProblemMend mend);
 
   // The ribbon's commands
   void SaveLayout();

@@ -41,12 +41,29 @@ TClassCheckPanel::TClassCheckPanel(QWidget *parent) : QDockWidget(QStringLiteral
   FList->setColumnWidth(1, 70);
   column->addWidget(FList);
   setWidget(body);
-  connect(FList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-    emit problemChosen(item->data(0, Qt::UserRole).toInt(), item->data(1, Qt::UserRole).toBool());
-  });
-  connect(FList, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
-    emit problemChosen(item->data(0, Qt::UserRole).toInt(), item->data(1, Qt::UserRole).toBool());
-  });
+  const auto chosen = [this](QTreeWidgetItem *item) {
+    emit problemChosen(item->data(0, Qt::UserRole).toInt(), item->data(1, Qt::UserRole).toBool(),
+                       TProblemMend(item->data(2, Qt::UserRole).toInt()));
+  };
+  connect(FList, &QTreeWidget::itemClicked, this, chosen);
+  connect(FList, &QTreeWidget::itemActivated, this, chosen);
+}
+
+QString TClassCheckPanel::MendHint(const TClassProblem &problem)
+{
+  if (problem.Pupil >= 0)
+    return {};
+  switch (problem.Mend) {
+  case TProblemMend::CommonData:
+    return QStringLiteral("Клацніть, щоб відкрити панель «Спільні дані...».");
+  case TProblemMend::Layout:
+    return QStringLiteral("Клацніть, щоб відкрити вікно «Налаштувати макет бланку...».");
+  case TProblemMend::BackSide:
+    return QStringLiteral("Клацніть, щоб показати задню сторону: поля на ній можна виправити.");
+  case TProblemMend::Workbook:
+    break;
+  }
+  return problem.Cell.isEmpty() ? QString() : QStringLiteral("Виправте клітинку %1 у книзі класу.").arg(problem.Cell);
 }
 
 QString TClassCheckPanel::Summary(const QList<TClassProblem> &problems)
@@ -79,9 +96,13 @@ void TClassCheckPanel::ShowProblems(const QList<TClassProblem> &problems, const 
     item->setText(0, p.BackSide ? who + QStringLiteral(" (задня сторона)") : who);
     item->setText(1, p.Cell);
     item->setText(2, p.Text);
-    item->setToolTip(2, p.Text);
+    const QString hint = MendHint(p);
+    item->setToolTip(0, hint);
+    item->setToolTip(1, hint);
+    item->setToolTip(2, hint.isEmpty() ? p.Text : p.Text + QStringLiteral("\n\n") + hint);
     item->setIcon(0, p.Level == TProblemLevel::Error ? error : warning);
     item->setData(0, Qt::UserRole, p.Pupil);
     item->setData(1, Qt::UserRole, p.BackSide);
+    item->setData(2, Qt::UserRole, int(p.Mend));
   }
 }

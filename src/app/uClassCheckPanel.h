@@ -13,8 +13,8 @@ QString Counted(int count, const QString &one, const QString &few, const QString
 /**
  * "Перевірка класу": the problems of the class as a list, each naming the
  * pupil, the workbook cell and the problem, errors before warnings of a
- * pupil. Clicking a problem asks the window to show that pupil's side
- * (problemChosen).
+ * pupil. Clicking a problem asks the window to show that pupil's side,
+ * or for the class as a whole to open what mends it (problemChosen).
  */
 class TClassCheckPanel : public QDockWidget
 {
@@ -26,10 +26,12 @@ public:
   void ShowProblems(const QList<TClassProblem> &problems, const TPupils &pupils);
   /// "2 помилки, 1 попередження" or that there is none.
   static QString Summary(const QList<TClassProblem> &problems);
+  /// What a click on a problem of the class opens, or which cell mends it.
+  static QString MendHint(const TClassProblem &problem);
 
 signals:
-  /// A problem was clicked: its pupil (-1: the class) and side.
-  void problemChosen(int pupil, bool backSide);
+  /// A problem was clicked: its pupil (-1: the class), side and what mends it.
+  void problemChosen(int pupil, bool backSide, TProblemMend mend);
 
 private:
   QLabel *FSummary = nullptr;

@@ -1,5 +1,6 @@
 #include "uSharedDataPanel.h"
 
+#include "app/uAppGuard.h"
 #include "app/uDialogs.h"
 #include "print/uClassDocument.h"
 #include "store/uSettings.h"
@@ -59,7 +60,8 @@ TSharedDataPanel::TSharedDataPanel(QWidget *parent) : QFrame(parent)
   auto *outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 8);
   outer->setSpacing(4);
-  auto *scroll = new QScrollArea(this);
+  FScroll = new QScrollArea(this);
+  auto *scroll = FScroll;
   scroll->setObjectName(QStringLiteral("SharedDataScroll"));
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
@@ -166,6 +168,8 @@ TSharedDataPanel::TSharedDataPanel(QWidget *parent) : QFrame(parent)
   buttons->addWidget(btnOK);
   buttons->addWidget(btnCancel);
   outer->addLayout(buttons);
+  connect(btnOK, &QPushButton::clicked, this, [this] { RunGuarded(parentWidget(), [this] { Accept(); }); });
+  connect(btnCancel, &QPushButton::clicked, this, [this] { RunGuarded(parentWidget(), [this] { Close(true); }); });
 }
 
 void TSharedDataPanel::Bind(TClassDocument &document)
@@ -211,6 +215,16 @@ void TSharedDataPanel::Open()
   FitHeight(parentWidget()->height() - y() - 8);
   show();
   raise();
+  // What the class still lacks is where typing starts: a school line of the
+  // grade shown, then the year.
+  const bool ninth = !FDocument || FDocument->Grade() == TGrade::Ninth;
+  for (QLineEdit *field : {ninth ? edSchool1_9 : edSchool1_11, ninth ? edSchool2_9 : edSchool2_11, edYear}) {
+    if (field->text().trimmed().isEmpty()) {
+      field->setFocus(Qt::OtherFocusReason);
+      FScroll->ensureWidgetVisible(field);
+      return;
+    }
+  }
 }
 
 bool TSharedDataPanel::Accept()

@@ -13,6 +13,7 @@ class QDateEdit;
 class TClassDocument;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QPushButton;
 class QToolButton;
 
@@ -86,7 +87,8 @@ public:
   bool SchoolNamesFilled() const;
   /// Whether the fields hold what is not in force yet.
   bool HasTypedChanges() const;
-  /// Opens the panel over its parent, as high as the room allows.
+  /// Opens the panel over its parent, as high as the room allows, with the
+  /// first empty school line of the grade shown (or the empty year) focused.
   void Open();
   /// Takes what was typed (a bad year is said and keeps the panel open);
   /// true when taken.
@@ -109,6 +111,7 @@ protected:
 
 private:
   TClassDocument *FDocument = nullptr;
+  QScrollArea *FScroll = nullptr;
 
   QLabel *LabelOf(QLineEdit *field) const;
   /// The nine school fields with the common data's members they edit.

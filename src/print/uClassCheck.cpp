@@ -35,9 +35,10 @@ public:
 
   QList<TClassProblem> Problems;
 
-  void Add(TProblemLevel level, int pupil, const QString &cell, bool back, const QString &text)
+  void Add(TProblemLevel level, int pupil, const QString &cell, bool back, const QString &text,
+           TProblemMend mend = TProblemMend::Workbook)
   {
-    Problems.append({level, pupil, cell, back, text});
+    Problems.append({level, pupil, cell, back, text, mend});
   }
 
   void CheckCommonData()
@@ -49,16 +50,19 @@ public:
     if (line1.isEmpty() && line2.isEmpty())
       Add(TProblemLevel::Error, -1, {}, false,
           QStringLiteral("Не вказано назву навчального закладу для %1 класу (панель «Спільні дані...»).")
-              .arg(ninth ? 9 : 11));
+              .arg(ninth ? 9 : 11),
+          TProblemMend::CommonData);
     else if (line1.isEmpty() || line2.isEmpty())
       // A short name may stand on one line on purpose.
       Add(TProblemLevel::Warning, -1, {}, false,
           QStringLiteral("%1 рядок назви навчального закладу для %2 класу порожній: на бланку він лишиться "
                          "незаповненим (панель «Спільні дані...»).")
               .arg(line1.isEmpty() ? QStringLiteral("Перший") : QStringLiteral("Другий"))
-              .arg(ninth ? 9 : 11));
+              .arg(ninth ? 9 : 11),
+          TProblemMend::CommonData);
     if (c.GraduationYear.isEmpty())
-      Add(TProblemLevel::Error, -1, {}, false, QStringLiteral("Не вказано рік випуску (панель «Спільні дані...»)."));
+      Add(TProblemLevel::Error, -1, {}, false, QStringLiteral("Не вказано рік випуску (панель «Спільні дані...»)."),
+          TProblemMend::CommonData);
   }
 
   void CheckPupil(int index)
@@ -269,6 +273,25 @@ private:
     }
   }
 
+  /// What mends a text too wide for its line: the panel, the back side or
+  /// the workbook the text comes from; a caption of the blank's own only
+  /// moves with the layout.
+  static TProblemMend WidthMend(const TPlacedText &placed)
+  {
+    switch (placed.Kind) {
+    case TPlacedKind::Year:
+    case TPlacedKind::School:
+    case TPlacedKind::ExtraSchool:
+      return TProblemMend::CommonData;
+    case TPlacedKind::Back:
+      return TProblemMend::BackSide;
+    case TPlacedKind::AvgCaption:
+      return TProblemMend::Layout;
+    default:
+      return TProblemMend::Workbook;
+    }
+  }
+
   /// A text wider than its line spoils the blank only where it runs into
   /// another text; with free room beside the line it only looks wrong. Off
   /// the printable area (or the paper) it is lost.
@@ -285,17 +308,20 @@ private:
       if (hit)
         Once(TProblemLevel::Error, owner, cell, back,
              QStringLiteral("«%1» не вміщується у свій рядок на бланку: ширше на %2 мм і заходить на «%3».")
-                 .arg(placed.Text, Mm(over), hit->Text));
+                 .arg(placed.Text, Mm(over), hit->Text),
+             WidthMend(placed));
       else
         Once(TProblemLevel::Warning, owner, cell, back,
              QStringLiteral("«%1» ширше за свій рядок на бланку на %2 мм: поруч вільно, але текст вийде за лінію.")
-                 .arg(placed.Text, Mm(over)));
+                 .arg(placed.Text, Mm(over)),
+             WidthMend(placed));
     }
     const double off = qMax(qMax(FPrintable.left() - placed.Left, placed.Right - FPrintable.right()),
                             qMax(FPrintable.top() - placed.Top, placed.Bottom - FPrintable.bottom()));
     if (off > Slack)
       Once(TProblemLevel::Error, owner, cell, back,
-           QStringLiteral("«%1» виходить за межі області друку принтера на %2 мм.").arg(placed.Text, Mm(off)));
+           QStringLiteral("«%1» виходить за межі області друку принтера на %2 мм.").arg(placed.Text, Mm(off)),
+           TProblemMend::Layout);
   }
 
   /// The first other text of the side that the part of `placed` beyond its
@@ -314,7 +340,7 @@ private:
   }
 
   /// A problem of a pupil, or of the class once.
-  void Once(TProblemLevel level, int pupil, const QString &cell, bool back, const QString &text)
+  void Once(TProblemLevel level, int pupil, const QString &cell, bool back, const QString &text, TProblemMend mend)
   {
     if (pupil < 0) {
       const QString key = cell + QLatin1Char('|') + text;
@@ -322,7 +348,7 @@ private:
         return;
       FReported.insert(key);
     }
-    Add(level, pupil, cell, back, text);
+    Add(level, pupil, cell, back, text, mend);
   }
 
   const TClassPrint &FPrint;

@@ -12,6 +12,16 @@ enum class TProblemLevel {
   Warning, ///< worth a look before printing
 };
 
+/// Where a problem is mended: the workbook (the cell named, or the pupil's
+/// row), the common data panel, the layout of the blank, or the back side's
+/// own fields.
+enum class TProblemMend {
+  Workbook,
+  CommonData,
+  Layout,
+  BackSide,
+};
+
 /// One thing that would print wrongly, or that looks wrong.
 struct TClassProblem
 {
@@ -24,6 +34,7 @@ struct TClassProblem
   bool BackSide = false;
   /// What is wrong, in Ukrainian.
   QString Text;
+  TProblemMend Mend = TProblemMend::Workbook;
 };
 
 /// Where the class's marks lie in its workbook (see TClassWorkbook).
