@@ -40,6 +40,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -652,8 +653,15 @@ private slots:
     QCOMPARE(WaitForJobs(before, 1).size(), 1);
     QThread::msleep(300);
     QCOMPARE(SpooledDocuments().size(), before + 1);
-    QCOMPARE(Messages().constLast(), QStringLiteral("Друк зупинено.\r\rНадруковано 1 із 2: Бондаренко Оксана "
-                                                    "Петрівна.\r\rНе надруковано: Мельник Тарас Іванович."));
+    // The message counts as the status bar does: printed, and sent but not
+    // yet said printed.
+    const QString tally = Get<QStatusBar>("sStatusBar")->currentMessage();
+    QVERIFY2(tally == QStringLiteral("Надруковано 1 із 2") ||
+                 tally == QStringLiteral("Надруковано 0 із 2, надіслано на друк ще 1"),
+             qPrintable(tally));
+    QCOMPARE(Messages().constLast(), QStringLiteral("Друк зупинено.\r\r%1: Бондаренко Оксана Петрівна.\r\rНе "
+                                                    "надруковано: Мельник Тарас Іванович.")
+                                         .arg(tally));
     QCOMPARE(FMain->SelectedRows(), QList<int>{1});
 
     SelectRows(0, 2);
@@ -671,7 +679,8 @@ private slots:
     QCOMPARE(WaitForJobs(before, 1).size(), 1);
     const QString message = Messages().constLast();
     QVERIFY2(message.startsWith(QStringLiteral("Принтер \"blank\" не прийняв завдання друку")) &&
-                 message.contains(QStringLiteral("Надруковано 1 із 3: Бондаренко Оксана Петрівна.")) &&
+                 message.contains(Get<QStatusBar>("sStatusBar")->currentMessage() +
+                                  QStringLiteral(": Бондаренко Оксана Петрівна.")) &&
                  message.endsWith(QStringLiteral("Не надруковано: Мельник Тарас Іванович, Коваль Мар'яна Олегівна.")),
              qPrintable(message));
     // Both pupils the queue refused are selected, to print them once it takes jobs again.
@@ -734,7 +743,8 @@ private slots:
     QCOMPARE(SpooledDocuments().size(), before + 1);
     message = Messages().constLast();
     QVERIFY2(message.startsWith(QStringLiteral("Принтер «blank» призупинено")) &&
-                 message.contains(QStringLiteral("Надруковано 1 із 3: Бондаренко Оксана Петрівна.")) &&
+                 message.contains(Get<QStatusBar>("sStatusBar")->currentMessage() +
+                                  QStringLiteral(": Бондаренко Оксана Петрівна.")) &&
                  message.endsWith(QStringLiteral("Не надруковано: Мельник Тарас Іванович, Коваль Мар'яна Олегівна.")),
              qPrintable(message));
   }

@@ -155,30 +155,38 @@ private slots:
     QTest::addColumn<int>("held");
     QTest::addColumn<TPrintFailure>("failure");
     QTest::addColumn<QStringList>("says");
+    // What the status bar and the run's message count.
+    QTest::addColumn<QString>("tally");
     const QList<TQueueState> ready{Queue(false, true)};
     TQueueState noPaper = Queue(false, true);
     noPaper.Reasons << QStringLiteral("у принтері закінчився папір");
     QTest::newRow("jobs on their way") << ready << QList<TJobFate>{Fate(1), Fate(2), Fate(3)} << 3
                                        << QList<int>{0, 1, 2} << QList<bool>{false, false, false} << -1
-                                       << TPrintFailure::None << QStringList();
+                                       << TPrintFailure::None << QStringList()
+                                       << QStringLiteral("Надруковано 0 із 3, надіслано на друк ще 3");
     QTest::newRow("the print system says printed")
         << ready << QList<TJobFate>{Fate(1, true), Fate(2), Fate(3, true)} << 3 << QList<int>{0, 1, 2}
-        << QList<bool>{true, false, true} << -1 << TPrintFailure::None << QStringList();
+        << QList<bool>{true, false, true} << -1 << TPrintFailure::None << QStringList()
+        << QStringLiteral("Надруковано 2 із 3, надіслано на друк ще 1");
     QTest::newRow("nothing known of the queue nor the jobs")
         << QList<TQueueState>() << QList<TJobFate>{TJobFate(), TJobFate(), TJobFate()} << 3 << QList<int>{0, 1, 2}
-        << QList<bool>{false, false, false} << -1 << TPrintFailure::None << QStringList();
+        << QList<bool>{false, false, false} << -1 << TPrintFailure::None << QStringList()
+        << QStringLiteral("Надруковано 0 із 3, надіслано на друк ще 3");
     QTest::newRow("paused before the run")
         << QList<TQueueState>{Queue(true, true, QStringLiteral("Paused"))} << QList<TJobFate>() << 0 << QList<int>()
         << QList<bool>() << -1 << TPrintFailure::NotReady
         << QStringList{QStringLiteral("Принтер «blank» призупинено"), QStringLiteral("(Paused)"),
-                       QStringLiteral("Додаток не надіслано.")};
+                       QStringLiteral("Додаток не надіслано.")}
+        << QStringLiteral("Надруковано 0 із 3");
     QTest::newRow("out of paper before the run")
         << QList<TQueueState>{noPaper} << QList<TJobFate>() << 0 << QList<int>() << QList<bool>() << -1
-        << TPrintFailure::NotReady << QStringList{QStringLiteral("не готовий: у принтері закінчився папір")};
+        << TPrintFailure::NotReady << QStringList{QStringLiteral("не готовий: у принтері закінчився папір")}
+        << QStringLiteral("Надруковано 0 із 3");
     QTest::newRow("paused during the run")
         << QList<TQueueState>{Queue(false, true), Queue(true, true)} << QList<TJobFate>{Fate(4), Fate(5)} << 1
         << QList<int>{0} << QList<bool>{false} << -1 << TPrintFailure::NotReady
-        << QStringList{QStringLiteral("призупинено"), QStringLiteral("Додаток не надіслано.")};
+        << QStringList{QStringLiteral("призупинено"), QStringLiteral("Додаток не надіслано.")}
+        << QStringLiteral("Надруковано 0 із 3, надіслано на друк ще 1");
     // A queue that refuses jobs is asked all the same: it says no itself.
     QTest::newRow("refusing jobs") << QList<TQueueState>{Queue(false, false)}
                                    << QList<TJobFate>{Refused(
@@ -186,17 +194,20 @@ private slots:
                                                          "accepting jobs.)"))}
                                    << 1 << QList<int>() << QList<bool>() << -1 << TPrintFailure::Refused
                                    << QStringList{QStringLiteral("Принтер \"blank\" не прийняв завдання друку"),
-                                                  QStringLiteral("Принтер не приймає завдань. (Destination")};
+                                                  QStringLiteral("Принтер не приймає завдань. (Destination")}
+                                   << QStringLiteral("Надруковано 0 із 3");
     QTest::newRow("held after the first job")
         << ready
         << QList<TJobFate>{Fate(7), Fate(8, false, true, QStringLiteral("Принтер «blank» призупинено.")), Fate(9)} << 2
         << QList<int>{0} << QList<bool>{false} << 1 << TPrintFailure::Held
         << QStringList{QStringLiteral("Принтер \"blank\" прийняв завдання друку, але не друкує"),
-                       QStringLiteral("Принтер «blank» призупинено."), QStringLiteral("Завдання № 8 чекає в черзі")};
+                       QStringLiteral("Принтер «blank» призупинено."), QStringLiteral("Завдання № 8 чекає в черзі")}
+        << QStringLiteral("Надруковано 0 із 3, надіслано на друк ще 2");
     QTest::newRow("refused after the first job")
         << ready << QList<TJobFate>{Fate(7), Refused(QStringLiteral("Принтер не приймає завдань.")), Fate(9)} << 2
         << QList<int>{0} << QList<bool>{false} << -1 << TPrintFailure::Refused
-        << QStringList{QStringLiteral("не прийняв завдання друку"), QStringLiteral("Принтер не приймає завдань.")};
+        << QStringList{QStringLiteral("не прийняв завдання друку"), QStringLiteral("Принтер не приймає завдань.")}
+        << QStringLiteral("Надруковано 0 із 3, надіслано на друк ще 1");
   }
 
   void run()
@@ -209,6 +220,7 @@ private slots:
     QFETCH(int, held);
     QFETCH(TPrintFailure, failure);
     QFETCH(QStringList, says);
+    QFETCH(QString, tally);
     TScriptedWatcher watcher;
     watcher.Queues = queues;
     watcher.Fates = fates;
@@ -225,6 +237,7 @@ private slots:
     QCOMPARE(run.Failure.Message.isEmpty(), says.isEmpty());
     for (const QString &part : says)
       QVERIFY2(run.Failure.Message.contains(part), qPrintable(run.Failure.Message));
+    QCOMPARE(RunTally(run, 3), tally);
   }
 
   // A file is done once written: complete, with nobody to ask.

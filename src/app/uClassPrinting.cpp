@@ -265,14 +265,13 @@ TPupilRunResult TClassPrinting::PrintRun(TPrintDevice &device, const TClassPrint
     Record(print.Pupils, {run.Held}, {run.HeldJobId}, {false}, backSide, device.QueueName());
   WatchSentJobs();
 
+  // Counted as the status bar counts; a held job is on its way, not left.
   QList<int> left = rows;
-  for (const int row : run.Printed)
+  for (const int row : run.Taken())
     left.removeAll(row);
-  const QString printed = run.Printed.isEmpty() ? QStringLiteral("Не надруковано жодного.")
-                                                : QStringLiteral("Надруковано %1 із %2: %3.")
-                                                      .arg(run.Printed.size())
-                                                      .arg(rows.size())
-                                                      .arg(NameList(print.Pupils, run.Printed));
+  const QString printed = run.Taken().isEmpty() ? QStringLiteral("Не надруковано жодного.")
+                                                : QStringLiteral("%1: %2.").arg(RunTally(run, rows.size()),
+                                                                                NameList(print.Pupils, run.Taken()));
   const QString notPrinted =
       left.isEmpty() ? QString() : QStringLiteral("\r\rНе надруковано: %1.").arg(NameList(print.Pupils, left));
   if (!run.Failure.Printed())

@@ -111,7 +111,7 @@ void TPrinting::PrintSelection(const QList<int> &rows)
     // when all are): a second press never prints the same blanks again.
     QList<int> unprinted;
     for (const int row : rows)
-      if (!run->Printed.contains(row))
+      if (!run->Taken().contains(row))
         unprinted << row;
     if (unprinted.isEmpty()) {
       const TPupils &pupils = F.Document.Pupils();
@@ -121,12 +121,7 @@ void TPrinting::PrintSelection(const QList<int> &rows)
     }
     F.List.SelectRows(unprinted);
   }
-  // Printed is what the print system said has printed; the rest it took is sent.
-  const int sent = int(run->Printed.size()) - run->CompletedCount() + (run->Held >= 0 ? 1 : 0);
-  QString status = QStringLiteral("Надруковано %1 із %2").arg(run->CompletedCount()).arg(rows.size());
-  if (sent > 0)
-    status += QStringLiteral(", надіслано на друк ще %1").arg(sent);
-  F.Status.showMessage(status, 15000);
+  F.Status.showMessage(RunTally(*run, rows.size()), 15000);
 }
 
 void TPrinting::SelectPrinterAndPrint()

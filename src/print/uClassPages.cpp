@@ -129,6 +129,15 @@ TPupilRunResult PrintPupils(TPrintDevice &device, const TClassPrint &print, cons
   return run;
 }
 
+QString RunTally(const TPupilRunResult &run, qsizetype total)
+{
+  const qsizetype sent = run.Taken().size() - run.CompletedCount();
+  QString tally = QStringLiteral("Надруковано %1 із %2").arg(run.CompletedCount()).arg(total);
+  if (sent > 0)
+    tally += QStringLiteral(", надіслано на друк ще %1").arg(sent);
+  return tally;
+}
+
 int ConfirmSentJobs(TPrintRecord &record, TJobWatcher &watcher)
 {
   int marked = 0;

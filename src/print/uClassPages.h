@@ -93,7 +93,14 @@ struct TPupilRunResult
 
   /// How many of Printed the print system already said printed.
   int CompletedCount() const { return int(Completed.count(true)); }
+  /// The pupils the queue took, printed or not yet: Printed, then Held.
+  QList<int> Taken() const { return Held >= 0 ? Printed + QList<int>{Held} : Printed; }
 };
+
+/// What a run of `total` pupils did, as the status bar and the run's message
+/// both count it: "Надруковано 2 із 11, надіслано на друк ще 1" (taken by the
+/// queue, not yet said printed, the held job included).
+QString RunTally(const TPupilRunResult &run, qsizetype total);
 
 /**
  * Prints one side for each pupil, each as its own one-page job (one blank
