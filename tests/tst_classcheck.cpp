@@ -284,6 +284,50 @@ private slots:
     QCOMPARE(cells, (QStringList{"D3", "D4"}));
   }
 
+  // The blank carries words of its own ("№", "нагороджен"): a text past its
+  // line that runs onto one of them spoils the blank; one that only runs
+  // into free paper does not.
+  void wordsOfTheBlank_data()
+  {
+    QTest::addColumn<TChange>("change");
+    QTest::addColumn<TProblemLevel>("level");
+    QTest::addColumn<int>("pupil");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<bool>("back");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("a series onto «№»") << TChange([](TClassFixture &f) { f.Pupils[0].Seria = "ВКМ-12"; })
+                                       << TProblemLevel::Error << 0 << "D3" << false
+                                       << "«ВКМ-12» не вміщується у свій рядок на бланку: ширше на 5,2 мм і заходить "
+                                          "на надпис бланка «№»";
+    QTest::newRow("an award onto «нагороджен»") << TChange([](TClassFixture &f) {
+      f.Back.Award = QStringLiteral("української мови та літератури");
+    }) << TProblemLevel::Error << -1 << "" << true
+                                                << "заходить на надпис бланка «нагороджен»";
+    QTest::newRow("a director's name into free paper")
+        << TChange([](TClassFixture &f) { f.Back.Director = QStringLiteral("Олександра Костянтиненко"); })
+        << TProblemLevel::Warning << -1 << "" << true << "поруч вільно";
+  }
+
+  void wordsOfTheBlank()
+  {
+    QFETCH(TChange, change);
+    QFETCH(TProblemLevel, level);
+    QFETCH(int, pupil);
+    QFETCH(QString, cell);
+    QFETCH(bool, back);
+    QFETCH(QString, says);
+    TClassFixture fixture;
+    change(fixture);
+    const QList<TClassProblem> problems = fixture.Check();
+    QVERIFY2(problems.size() == 1, qPrintable(Describe(problems)));
+    const TClassProblem &p = problems.constFirst();
+    QCOMPARE(p.Level, level);
+    QCOMPARE(p.Pupil, pupil);
+    QCOMPARE(p.Cell, cell);
+    QCOMPARE(p.BackSide, back);
+    QVERIFY2(p.Text.contains(says), qPrintable(p.Text));
+  }
+
   // A problem of the class as a whole says what mends it, so that choosing
   // it can open that: the common data panel, the layout, the back side.
   void classProblemsSayWhatMendsThem_data()

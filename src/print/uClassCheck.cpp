@@ -1,6 +1,7 @@
 #include "uClassCheck.h"
 
 #include "layout/uLayout.h"
+#include "render/uBlankImitation.h"
 #include "render/uMeasuringDevice.h"
 #include "render/uWording.h"
 
@@ -29,6 +30,8 @@ public:
       : FPrint(print), FColumns(columns), FMeasure(printer.Dpi)
   {
     FDevice = PrinterDevice(printer.Dpi, printer.Dpi);
+    FSpreadWords = BlankWords(print.Layout, print.CurrentGrade, false, printer.Dpi);
+    FBackWords = BlankWords(print.Layout, print.CurrentGrade, true, printer.Dpi);
     FPrintable = printer.PrintableMm.isEmpty() ? QRectF(0, 0, print.Layout.PageWidth(), print.Layout.PageHeight())
                                                : printer.PrintableMm;
   }
@@ -304,11 +307,15 @@ private:
     const bool hasSpan = placed.SpanLeft <= placed.SpanRight && placed.Kind != TPlacedKind::Ending;
     const double over = hasSpan ? qMax(placed.Right - placed.SpanRight, placed.SpanLeft - placed.Left) : 0;
     if (over > Slack) {
+      // Another printed text, or a word the blank carries itself.
       const TPlacedText *hit = RunsInto(placed, side);
+      if (!hit)
+        hit = RunsOnto(placed, back ? FBackWords : FSpreadWords);
       if (hit)
         Once(TProblemLevel::Error, owner, cell, back,
-             QStringLiteral("«%1» не вміщується у свій рядок на бланку: ширше на %2 мм і заходить на «%3».")
-                 .arg(placed.Text, Mm(over), hit->Text),
+             QStringLiteral("«%1» не вміщується у свій рядок на бланку: ширше на %2 мм і заходить на %3«%4».")
+                 .arg(placed.Text, Mm(over),
+                      hit->Kind == TPlacedKind::BlankWord ? QStringLiteral("надпис бланка ") : QString(), hit->Text),
              WidthMend(placed));
       else
         Once(TProblemLevel::Warning, owner, cell, back,
@@ -339,6 +346,23 @@ private:
     return nullptr;
   }
 
+  /// The first word of the blank that the part of `placed` beyond its line
+  /// would print over, ink on ink (cells reach past the letters and would
+  /// see words on the line above); null when none.
+  static const TPlacedText *RunsOnto(const TPlacedText &placed, const TPlacementLog &words)
+  {
+    const auto overlap = [](double a1, double a2, double b1, double b2) { return qMin(a2, b2) - qMax(a1, b1); };
+    const QRectF &ink = placed.Ink;
+    for (const TPlacedText &word : words) {
+      if (overlap(ink.top(), ink.bottom(), word.Ink.top(), word.Ink.bottom()) <= Slack)
+        continue;
+      if (overlap(placed.SpanRight, ink.right(), word.Ink.left(), word.Ink.right()) > Slack ||
+          overlap(ink.left(), placed.SpanLeft, word.Ink.left(), word.Ink.right()) > Slack)
+        return &word;
+    }
+    return nullptr;
+  }
+
   /// A problem of a pupil, or of the class once.
   void Once(TProblemLevel level, int pupil, const QString &cell, bool back, const QString &text, TProblemMend mend)
   {
@@ -355,6 +379,8 @@ private:
   const TClassColumns &FColumns;
   TMeasuringDevice FMeasure;
   TMmDevice FDevice;
+  TPlacementLog FSpreadWords;
+  TPlacementLog FBackWords;
   QRectF FPrintable;
   QSet<QString> FReported;
 };

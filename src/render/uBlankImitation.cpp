@@ -1,8 +1,10 @@
 #include "uBlankImitation.h"
 
 #include "layout/uLayout.h"
+#include "render/uMeasuringDevice.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
@@ -25,10 +27,38 @@ TLinePos Pos(const TLayout &layout, TLayoutItem item)
   return layout.Line(item)->Pos();
 }
 
+/// Notes a word of the blank where it stands, in millimetres.
+void NoteWord(const QPainter &canvas, const TMmDevice &device, TPlacementLog *words, double leftMm, double yMm,
+              const QString &text)
+{
+  if (!words)
+    return;
+  const QFontMetricsF metrics = canvas.fontMetrics();
+  TPlacedText word;
+  word.Kind = TPlacedKind::BlankWord;
+  word.Text = text;
+  word.Left = leftMm;
+  word.Right = leftMm + metrics.horizontalAdvance(text) / device.ScreenScaleX;
+  word.Bottom = yMm;
+  word.Top = yMm - metrics.height() / device.ScreenScaleY;
+  word.Ink = TextInkMm(canvas, text, leftMm, yMm, device.ScreenScaleX, device.ScreenScaleY);
+  words->append(word);
+}
+
 /// Left-aligned grey text, cell bottom on y.
-void Text(QPainter &canvas, const TMmDevice &device, int xMm, double yMm, const QString &text)
+void Text(QPainter &canvas, const TMmDevice &device, TPlacementLog *words, int xMm, double yMm, const QString &text)
 {
   TextOutMM(canvas, device, xMm, text, yMm);
+  NoteWord(canvas, device, words, xMm, yMm, text);
+}
+
+/// Grey text centred on a column, cell bottom on y.
+void Centred(QPainter &canvas, const TMmDevice &device, TPlacementLog *words, int centreXMm, double yMm,
+             const QString &text)
+{
+  TextOutCentredMM(canvas, device, centreXMm, text, yMm);
+  NoteWord(canvas, device, words, centreXMm - canvas.fontMetrics().horizontalAdvance(text) / device.ScreenScaleX / 2,
+           yMm, text);
 }
 
 /// A field's top-left corner in preview pixels, rounded half to even.
@@ -80,7 +110,8 @@ void DrawTableRows(QPainter &canvas, const TMmDevice &device, TLinePos &subject,
   }
 }
 
-TFieldPlaces DrawBlankSpread(QPainter &canvas, const TMmDevice &device, const TLayout &layout, int currentGrade)
+TFieldPlaces DrawBlankSpread(QPainter &canvas, const TMmDevice &device, const TLayout &layout, int currentGrade,
+                             TPlacementLog *words)
 {
   PrepareBlankCanvas(canvas);
   QFont font = canvas.font();
@@ -101,31 +132,31 @@ TFieldPlaces DrawBlankSpread(QPainter &canvas, const TMmDevice &device, const TL
   if (currentGrade == Grade9) {
     const TLinePos gender = Pos(layout, LeftGenderLine9);
     const TLinePos god = Pos(layout, GraduationYearLine9);
-    TextOutCentredMM(canvas, device, layout.FioCentreX(), QStringLiteral("ДОДАТОК ДО СВІДОЦТВА"), 13);
-    TextOutCentredMM(canvas, device, layout.FioCentreX(), QStringLiteral("про базову загальну середню освіту"), 18);
-    Text(canvas, device, fio1.X, gender.Y, QStringLiteral("закінчи"));
-    Text(canvas, device, god.X - 7, god.Y, QStringLiteral("у 20"));
-    Text(canvas, device, god.X + 8, god.Y, QStringLiteral("році"));
+    Centred(canvas, device, words, layout.FioCentreX(), 13, QStringLiteral("ДОДАТОК ДО СВІДОЦТВА"));
+    Centred(canvas, device, words, layout.FioCentreX(), 18, QStringLiteral("про базову загальну середню освіту"));
+    Text(canvas, device, words, fio1.X, gender.Y, QStringLiteral("закінчи"));
+    Text(canvas, device, words, god.X - 7, god.Y, QStringLiteral("у 20"));
+    Text(canvas, device, words, god.X + 8, god.Y, QStringLiteral("році"));
   } else if (currentGrade == Grade11) {
     const TLinePos gender = Pos(layout, LeftGenderLine11);
     const TLinePos god = Pos(layout, GraduationYearLine11);
-    TextOutCentredMM(canvas, device, layout.FioCentreX(), QStringLiteral("ДОДАТОК ДО АТЕСТАТА"), 13);
-    TextOutCentredMM(canvas, device, layout.FioCentreX(), QStringLiteral("про повну загальну середню освіту"), 18);
-    Text(canvas, device, fio1.X, gender.Y, QStringLiteral("здобу"));
-    Text(canvas, device, gender.X + 6, gender.Y, QStringLiteral("повну загальну середню освіту"));
-    Text(canvas, device, god.X - 7, god.Y, QStringLiteral("в 20"));
-    Text(canvas, device, god.X + 8, god.Y, QStringLiteral("році у"));
+    Centred(canvas, device, words, layout.FioCentreX(), 13, QStringLiteral("ДОДАТОК ДО АТЕСТАТА"));
+    Centred(canvas, device, words, layout.FioCentreX(), 18, QStringLiteral("про повну загальну середню освіту"));
+    Text(canvas, device, words, fio1.X, gender.Y, QStringLiteral("здобу"));
+    Text(canvas, device, words, gender.X + 6, gender.Y, QStringLiteral("повну загальну середню освіту"));
+    Text(canvas, device, words, god.X - 7, god.Y, QStringLiteral("в 20"));
+    Text(canvas, device, words, god.X + 8, god.Y, QStringLiteral("році у"));
   }
 
-  Text(canvas, device, seria.X + seria.L + 1, seria.Y, QStringLiteral("№"));
-  Text(canvas, device, fio1.X, 67, QStringLiteral("з такими балами:"));
-  Text(canvas, device, leftSubj.X + 18, 72, QStringLiteral("назва предмета"));
-  Text(canvas, device, leftMark.X + 12, 72, QStringLiteral("бал"));
-  Text(canvas, device, rightSubj.X, rightGender.Y, QStringLiteral("Пройш"));
-  Text(canvas, device, rightGender.X + 8, rightGender.Y, QStringLiteral("державну підсумкову атестацію"));
-  Text(canvas, device, rightSubj.X, rightGender.Y + 4, QStringLiteral("з таких предметів:"));
-  Text(canvas, device, rightSubj.X + 18, rightGender.Y + 18, QStringLiteral("назва предмета"));
-  Text(canvas, device, rightMark.X + 12, rightGender.Y + 18, QStringLiteral("бал"));
+  Text(canvas, device, words, seria.X + seria.L + 1, seria.Y, QStringLiteral("№"));
+  Text(canvas, device, words, fio1.X, 67, QStringLiteral("з такими балами:"));
+  Text(canvas, device, words, leftSubj.X + 18, 72, QStringLiteral("назва предмета"));
+  Text(canvas, device, words, leftMark.X + 12, 72, QStringLiteral("бал"));
+  Text(canvas, device, words, rightSubj.X, rightGender.Y, QStringLiteral("Пройш"));
+  Text(canvas, device, words, rightGender.X + 8, rightGender.Y, QStringLiteral("державну підсумкову атестацію"));
+  Text(canvas, device, words, rightSubj.X, rightGender.Y + 4, QStringLiteral("з таких предметів:"));
+  Text(canvas, device, words, rightSubj.X + 18, rightGender.Y + 18, QStringLiteral("назва предмета"));
+  Text(canvas, device, words, rightMark.X + 12, rightGender.Y + 18, QStringLiteral("бал"));
 
   DrawTwelveRows(canvas, device, leftSubj, leftMark, leftLastY);
   DrawTwelveRows(canvas, device, rightSubj, rightMark, rightLastY);
@@ -143,7 +174,8 @@ TFieldPlaces DrawBlankSpread(QPainter &canvas, const TMmDevice &device, const TL
   return places;
 }
 
-TFieldPlaces DrawBlankBack(QPainter &canvas, const TMmDevice &device, const TLayout &layout, int currentGrade)
+TFieldPlaces DrawBlankBack(QPainter &canvas, const TMmDevice &device, const TLayout &layout, int currentGrade,
+                           TPlacementLog *words)
 {
   // The back side always starts from a white page.
   const QPaintDevice *paper = canvas.device();
@@ -168,15 +200,15 @@ TFieldPlaces DrawBlankBack(QPainter &canvas, const TMmDevice &device, const TLay
     DrawLineMM(canvas, device, elective);
   }
 
-  Text(canvas, device, facult.X, topGender.Y, QStringLiteral("Успішно засвої"));
-  Text(canvas, device, topGender.X + topGender.L + 1, topGender.Y, QStringLiteral("програму факультативних"));
-  Text(canvas, device, facult.X, topGender.Y + 4, QStringLiteral("курсів:"));
+  Text(canvas, device, words, facult.X, topGender.Y, QStringLiteral("Успішно засвої"));
+  Text(canvas, device, words, topGender.X + topGender.L + 1, topGender.Y, QStringLiteral("програму факультативних"));
+  Text(canvas, device, words, facult.X, topGender.Y + 4, QStringLiteral("курсів:"));
   places.mmFacults = FieldAbove(device, facult.X, facult.Y);
 
   // "Директор" alone is italic as well.
   const auto director = [&](int xMm, double yMm) {
     ApplyCharHeightFont(canvas, device, boldItalic, BackCharHeight);
-    Text(canvas, device, xMm, yMm, QStringLiteral("Директор"));
+    Text(canvas, device, words, xMm, yMm, QStringLiteral("Директор"));
     ApplyCharHeightFont(canvas, device, bold, BackCharHeight);
   };
 
@@ -185,14 +217,14 @@ TFieldPlaces DrawBlankBack(QPainter &canvas, const TMmDevice &device, const TLay
     const TLinePos award = Pos(layout, AwardLine);
     const TLinePos directorLine = Pos(layout, Director9Line);
     const TLinePos regNum = Pos(layout, RegNum9Line);
-    Text(canvas, device, facult.X, get1.Y, QStringLiteral("За високі досягнення у навчанні одержа"));
+    Text(canvas, device, words, facult.X, get1.Y, QStringLiteral("За високі досягнення у навчанні одержа"));
     places.edGet = FieldAt(device, facult.X, get1.Y);
-    Text(canvas, device, award.X, award.Y - 5, QStringLiteral("За особливі досягнення у вивченні"));
-    Text(canvas, device, award.X + award.L + 1, award.Y, QStringLiteral("нагороджен"));
+    Text(canvas, device, words, award.X, award.Y - 5, QStringLiteral("За особливі досягнення у вивченні"));
+    Text(canvas, device, words, award.X + award.L + 1, award.Y, QStringLiteral("нагороджен"));
     places.edAward = FieldAbove(device, facult.X, award.Y);
     director(award.X, directorLine.Y);
     places.edDirector = FieldAbove(device, directorLine.X, directorLine.Y);
-    Text(canvas, device, 21, regNum.Y, QStringLiteral("Реєстраційний номер"));
+    Text(canvas, device, words, 21, regNum.Y, QStringLiteral("Реєстраційний номер"));
     places.edRegNum = FieldAbove(device, regNum.X, regNum.Y);
   } else if (currentGrade == Grade11) {
     const TLinePos za = Pos(layout, ZaLine);
@@ -202,24 +234,24 @@ TFieldPlaces DrawBlankBack(QPainter &canvas, const TMmDevice &device, const TLay
     const TLinePos lowerGender = Pos(layout, Back11LowerGenderLine);
     const TLinePos directorLine = Pos(layout, Director11Line);
     const TLinePos regNum = Pos(layout, RegNum11Line);
-    Text(canvas, device, facult.X, za.Y, QStringLiteral("За"));
-    Text(canvas, device, za.X + za.L + 1, za.Y, QStringLiteral("досягнення у"));
+    Text(canvas, device, words, facult.X, za.Y, QStringLiteral("За"));
+    Text(canvas, device, words, za.X + za.L + 1, za.Y, QStringLiteral("досягнення у"));
     places.edGet = FieldAbove(device, za.X, za.Y);
-    Text(canvas, device, facult.X, medalluGender.Y, QStringLiteral("навчанні нагороджен"));
-    Text(canvas, device, medallu.X + medallu.L + 1, medallu.Y, QStringLiteral("медаллю"));
+    Text(canvas, device, words, facult.X, medalluGender.Y, QStringLiteral("навчанні нагороджен"));
+    Text(canvas, device, words, medallu.X + medallu.L + 1, medallu.Y, QStringLiteral("медаллю"));
     places.edMedal = FieldAbove(device, medallu.X, medallu.Y);
-    Text(canvas, device, facult.X, award.Y - 6, QStringLiteral("За особливі досягнення у"));
-    Text(canvas, device, facult.X, award.Y, QStringLiteral("вивченні"));
+    Text(canvas, device, words, facult.X, award.Y - 6, QStringLiteral("За особливі досягнення у"));
+    Text(canvas, device, words, facult.X, award.Y, QStringLiteral("вивченні"));
     places.edAward = FieldAbove(device, award.X + 3, award.Y);
-    Text(canvas, device, facult.X, lowerGender.Y, QStringLiteral("нагороджен"));
+    Text(canvas, device, words, facult.X, lowerGender.Y, QStringLiteral("нагороджен"));
     director(medallu.X, directorLine.Y);
     places.edDirector = FieldAbove(device, directorLine.X, directorLine.Y);
-    Text(canvas, device, 21, regNum.Y, QStringLiteral("Реєстраційний номер"));
+    Text(canvas, device, words, 21, regNum.Y, QStringLiteral("Реєстраційний номер"));
     places.edRegNum = FieldAbove(device, regNum.X, regNum.Y);
   }
 
-  Text(canvas, device, month.X + month.L + 1, month.Y, QStringLiteral("20"));
-  Text(canvas, device, year.X + year.L + 1, year.Y, QStringLiteral("р."));
+  Text(canvas, device, words, month.X + month.L + 1, month.Y, QStringLiteral("20"));
+  Text(canvas, device, words, year.X + year.L + 1, year.Y, QStringLiteral("р."));
   return places;
 }
 
@@ -257,4 +289,19 @@ void DrawBlankOnPaper(QPainter &canvas, const TMmDevice &printer, const TLayout 
   else
     DrawBlankSpread(canvas, paper, layout, currentGrade);
   canvas.restore();
+}
+
+TPlacementLog BlankWords(const TLayout &layout, int currentGrade, bool backSide, int dpi)
+{
+  // Drawn as onto paper at the printer's resolution (see DrawBlankOnPaper),
+  // on a device that keeps nothing but the measures.
+  TMeasuringDevice paper(dpi);
+  const TMmDevice device = ScreenDevice(dpi / 96.0, 96.0);
+  TPlacementLog words;
+  QPainter canvas(&paper);
+  if (backSide)
+    DrawBlankBack(canvas, device, layout, currentGrade, &words);
+  else
+    DrawBlankSpread(canvas, device, layout, currentGrade, &words);
+  return words;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/MyCanvasUtils.h"
+#include "render/uCompose.h"
 
 #include <QColor>
 #include <QPoint>
@@ -52,13 +53,21 @@ void DrawTableRows(QPainter &canvas, const TMmDevice &device, TLinePos &subject,
 
 /// The spread: the titles and words of the current grade's form (1 = 9th,
 /// 2 = 11th; any other value draws only the words both forms share) and the
-/// grey rows of the left, right and ДПА tables. Places mmDPA.
-TFieldPlaces DrawBlankSpread(QPainter &canvas, const TMmDevice &device, const TLayout &layout, int currentGrade);
+/// grey rows of the left, right and ДПА tables. Places mmDPA. Each word
+/// drawn is noted in `words` (kind BlankWord) when given.
+TFieldPlaces DrawBlankSpread(QPainter &canvas, const TMmDevice &device, const TLayout &layout, int currentGrade,
+                             TPlacementLog *words = nullptr);
 
 /// The back side of the current grade's form on a canvas cleared to white:
 /// the words and the electives' three middle lines. Places the back side's
-/// fields of that grade.
-TFieldPlaces DrawBlankBack(QPainter &canvas, const TMmDevice &device, const TLayout &layout, int currentGrade);
+/// fields of that grade; notes the words as DrawBlankSpread does.
+TFieldPlaces DrawBlankBack(QPainter &canvas, const TMmDevice &device, const TLayout &layout, int currentGrade,
+                           TPlacementLog *words = nullptr);
+
+/// Where the blank's own printed words stand on the paper for this layout,
+/// side and grade, measured as a printer of `dpi` sets the imitation's
+/// fonts: what the form already carries and a printed text must not cover.
+TPlacementLog BlankWords(const TLayout &layout, int currentGrade, bool backSide, int dpi);
 
 /// The imitation drawn onto paper (a proof PDF, a printed proof): onto a
 /// canvas of the printer device `printer`, at the paper's true size and place

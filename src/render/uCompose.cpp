@@ -65,6 +65,7 @@ private:
     placed.Top = yMm - FCanvas.fontMetrics().height() / PixelsPerMmY();
     placed.SpanLeft = spanLeft;
     placed.SpanRight = spanRight;
+    placed.Ink = TextInkMm(FCanvas, text, leftMm, yMm, PixelsPerMmX(), PixelsPerMmY());
     FLog->append(placed);
   }
 
@@ -214,6 +215,16 @@ void ComposeCommonBlock(TPlacer &placer, const TLayout &layout, const TFontSet &
 }
 
 } // namespace
+
+QRectF TextInkMm(const QPainter &canvas, const QString &text, double leftMm, double bottomMm, double pixelsPerMmX,
+                 double pixelsPerMmY)
+{
+  const QFontMetrics metrics = canvas.fontMetrics();
+  const QRect ink = metrics.tightBoundingRect(text);
+  const double baseline = bottomMm - metrics.descent() / pixelsPerMmY;
+  return QRectF(QPointF(leftMm + ink.left() / pixelsPerMmX, baseline + ink.top() / pixelsPerMmY),
+                QPointF(leftMm + (ink.right() + 1) / pixelsPerMmX, baseline + (ink.bottom() + 1) / pixelsPerMmY));
+}
 
 void ComposeCommonBlock(QPainter &canvas, const TMmDevice &device, const TLayout &layout, const TFontSet &fonts,
                         const TCommonData &common, int currentGrade)

@@ -7,6 +7,7 @@
 #include "store/uFonts.h"
 
 #include <QDate>
+#include <QRectF>
 #include <QStringList>
 
 class QPainter;
@@ -27,7 +28,8 @@ enum class TPlacedKind {
   FreeDpa,    ///< a free attestation line typed on the preview (Index: the line)
   AvgCaption,
   Average,
-  Back, ///< a text of the back side
+  Back,      ///< a text of the back side
+  BlankWord, ///< a word the blank itself carries (not printed by the program)
 };
 
 /// One text a composition placed, in millimetres from the paper's corner:
@@ -44,7 +46,15 @@ struct TPlacedText
   double Bottom = 0;
   double SpanLeft = 1;
   double SpanRight = 0;
+  /// Where its letters' strokes reach, across and up and down: within the
+  /// cell, narrower than it (no side bearings, no leading).
+  QRectF Ink;
 };
+
+/// The ink of `text` set in the canvas's font with its cell's bottom at
+/// `bottomMm` and its left at `leftMm`; `pixelsPerMm` of the canvas's device.
+QRectF TextInkMm(const QPainter &canvas, const QString &text, double leftMm, double bottomMm, double pixelsPerMmX,
+                 double pixelsPerMmY);
 
 /// Every text of one composition, in the order they were placed.
 using TPlacementLog = QList<TPlacedText>;
