@@ -139,75 +139,92 @@ private slots:
     QTest::addColumn<int>("pupil");
     QTest::addColumn<QString>("cell");
     QTest::addColumn<QString>("says");
+    QTest::addColumn<bool>("back");
     const auto error = TProblemLevel::Error;
     const auto warning = TProblemLevel::Warning;
     // The marks: F = the first subject, Q = the first attestation subject, T = the average.
     QTest::newRow("letter O for a zero") << TChange([](TClassFixture &f) { f.Pupils[0].Marks[2] = "1O"; }) << error << 0
                                          << "H3"
-                                         << "«1O» з предмета «Англійська мова» не друкується";
+                                         << "«1O» з предмета «Англійська мова» не друкується" << false;
     QTest::newRow("13") << TChange([](TClassFixture &f) { f.Pupils[1].Marks[0] = "13"; }) << error << 1 << "F4"
-                        << "«13»";
+                        << "«13»" << false;
     QTest::newRow("0") << TChange([](TClassFixture &f) { f.Pupils[1].Marks[9] = "0"; }) << error << 1 << "O4"
-                       << "«0»";
+                       << "«0»" << false;
     QTest::newRow("a word") << TChange([](TClassFixture &f) { f.Pupils[0].Marks[4] = "добре"; }) << error << 0 << "J3"
-                            << "«добре»";
+                            << "«добре»" << false;
     QTest::newRow("attestation mark") << TChange([](TClassFixture &f) { f.Pupils[0].DpaMarks[1] = "9+"; }) << error << 0
                                       << "R3"
-                                      << "Оцінка ДПА «9+» з предмета «Математика»";
+                                      << "Оцінка ДПА «9+» з предмета «Математика»" << false;
     QTest::newRow("no attestation marks") << TChange([](TClassFixture &f) {
       f.Pupils[1].DpaMarks = QStringList{"", ""};
     }) << error << 1 << "Q4"
-                                          << "Немає оцінок ДПА";
+                                          << "Немає оцінок ДПА" << false;
     QTest::newRow("no gender") << TChange([](TClassFixture &f) { f.Pupils[0].Gender.clear(); }) << error << 0 << "C3"
-                               << "Не вказано стать";
+                               << "Не вказано стать" << false;
     QTest::newRow("unknown gender") << TChange([](TClassFixture &f) { f.Pupils[0].Gender = "m"; }) << error << 0 << "C3"
-                                    << "Невідома стать «m»";
+                                    << "Невідома стать «m»" << false;
     QTest::newRow("no series") << TChange([](TClassFixture &f) { f.Pupils[1].Seria = " "; }) << error << 1 << "D4"
-                               << "серію";
+                               << "серію" << false;
     QTest::newRow("no number") << TChange([](TClassFixture &f) { f.Pupils[1].Number.clear(); }) << error << 1 << "E4"
-                               << "номер";
+                               << "номер" << false;
     QTest::newRow("no average") << TChange([](TClassFixture &f) { f.Pupils[0].AvgMark.clear(); }) << error << 0 << "T3"
-                                << "середній бал";
+                                << "середній бал" << false;
     // Past its line the name has free paper on either side.
     QTest::newRow("a name too long for its line")
         << TChange([](TClassFixture &f) { f.Pupils[0].FIO = "Костянтиненко-Старовойтенко-Задніпровська-Бі Олена"; })
         << warning << 0 << "B3"
-        << "ширше за свій рядок на бланку";
+        << "ширше за свій рядок на бланку" << false;
     // A subject's name runs into its mark.
     QTest::newRow("a subject name too long for its row")
         << TChange([](TClassFixture &f) { f.Subjects[5] = "Історія України та всесвітня історія з краєзнавством"; })
         << error << -1 << "K2"
-        << "не вміщується у свій рядок на бланку: ширше на 36,0 мм і заходить на «десять»";
+        << "не вміщується у свій рядок на бланку: ширше на 36,0 мм і заходить на «десять»" << false;
     QTest::newRow("no school name") << TChange([](TClassFixture &f) {
       f.Common.School1.clear();
       f.Common.School2.clear();
     }) << error << -1 << ""
-                                    << "Не вказано назву навчального закладу для 9 класу";
+                                    << "Не вказано назву навчального закладу для 9 класу" << false;
     QTest::newRow("the school name on its first line alone")
         << TChange([](TClassFixture &f) { f.Common.School2.clear(); }) << warning << -1 << ""
-        << "Другий рядок назви навчального закладу для 9 класу порожній";
+        << "Другий рядок назви навчального закладу для 9 класу порожній" << false;
     QTest::newRow("the school name on its second line alone")
         << TChange([](TClassFixture &f) { f.Common.School1.clear(); }) << warning << -1 << ""
-        << "Перший рядок назви навчального закладу для 9 класу порожній";
+        << "Перший рядок назви навчального закладу для 9 класу порожній" << false;
     // The attestation marks stand in the last column: past its line there
     // is only free paper.
     QTest::newRow("a mark wider than its line with free room")
         << TChange([](TClassFixture &f) { f.Pupils[1].DpaMarks[1] = "на"; }) << warning << 1 << "R4"
-        << "«не атестований» ширше за свій рядок на бланку";
+        << "«не атестований» ширше за свій рядок на бланку" << false;
     QTest::newRow("no year") << TChange([](TClassFixture &f) { f.Common.GraduationYear.clear(); }) << error << -1 << ""
-                             << "рік випуску";
+                             << "рік випуску" << false;
     QTest::newRow("same series and number")
         << TChange([](TClassFixture &f) { f.Pupils[1].Number = f.Pupils[0].Number; }) << warning << 1 << "E4"
-        << "«ВК 47123456» такі самі, як у «Коваленко Олена Петрівна» (рядок 3)";
+        << "«ВК 47123456» такі самі, як у «Коваленко Олена Петрівна» (рядок 3)" << false;
     QTest::newRow("a name of one word") << TChange([](TClassFixture &f) { f.Pupils[1].FIO = "Мельник"; }) << warning
                                         << 1 << "B4"
-                                        << "з 1 слів";
+                                        << "з 1 слів" << false;
     QTest::newRow("a name of four words")
         << TChange([](TClassFixture &f) { f.Pupils[1].FIO = "Мельник Тарас Іван Петрович"; }) << warning << 1 << "B4"
-        << "з 4 слів";
+        << "з 4 слів" << false;
     QTest::newRow("average off the marks")
         << TChange([](TClassFixture &f) { f.Pupils[0].AvgMark = "10,2"; }) << warning << 0 << "T3"
-        << "Середній бал 10,2 відрізняється від середнього з оцінок учня (10,00)";
+        << "Середній бал 10,2 відрізняється від середнього з оцінок учня (10,00)" << false;
+    // The blank carries words of its own ("№", "нагороджен"): a text past
+    // its line that runs onto one of them spoils the blank; one that only
+    // runs into free paper does not.
+    QTest::newRow("a series onto «№»") << TChange([](TClassFixture &f) { f.Pupils[0].Seria = "ВКМ-12"; }) << error << 0
+                                       << "D3"
+                                       << "«ВКМ-12» не вміщується у свій рядок на бланку: ширше на 5,2 мм і заходить "
+                                          "на надпис бланка «№»"
+                                       << false;
+    QTest::newRow("an award onto «нагороджен»")
+        << TChange([](TClassFixture &f) { f.Back.Award = QStringLiteral("української мови та літератури"); }) << error
+        << -1 << ""
+        << "заходить на надпис бланка «нагороджен»" << true;
+    QTest::newRow("a director's name into free paper")
+        << TChange([](TClassFixture &f) { f.Back.Director = QStringLiteral("Олександра Костянтиненко"); }) << warning
+        << -1 << ""
+        << "поруч вільно" << true;
   }
 
   void oneFaultOneProblem()
@@ -217,6 +234,7 @@ private slots:
     QFETCH(int, pupil);
     QFETCH(QString, cell);
     QFETCH(QString, says);
+    QFETCH(bool, back);
     TClassFixture fixture;
     change(fixture);
     const QList<TClassProblem> problems = fixture.Check();
@@ -226,7 +244,7 @@ private slots:
     QCOMPARE(p.Pupil, pupil);
     QCOMPARE(p.Cell, cell);
     QVERIFY2(p.Text.contains(says), qPrintable(p.Text));
-    QVERIFY(!p.BackSide);
+    QCOMPARE(p.BackSide, back);
   }
 
   // The rows of the spread: 24, one more with each extra row allowed; a
@@ -282,50 +300,6 @@ private slots:
           p.Text.startsWith(QStringLiteral("«ВК»")))
         cells << p.Cell;
     QCOMPARE(cells, (QStringList{"D3", "D4"}));
-  }
-
-  // The blank carries words of its own ("№", "нагороджен"): a text past its
-  // line that runs onto one of them spoils the blank; one that only runs
-  // into free paper does not.
-  void wordsOfTheBlank_data()
-  {
-    QTest::addColumn<TChange>("change");
-    QTest::addColumn<TProblemLevel>("level");
-    QTest::addColumn<int>("pupil");
-    QTest::addColumn<QString>("cell");
-    QTest::addColumn<bool>("back");
-    QTest::addColumn<QString>("says");
-    QTest::newRow("a series onto «№»") << TChange([](TClassFixture &f) { f.Pupils[0].Seria = "ВКМ-12"; })
-                                       << TProblemLevel::Error << 0 << "D3" << false
-                                       << "«ВКМ-12» не вміщується у свій рядок на бланку: ширше на 5,2 мм і заходить "
-                                          "на надпис бланка «№»";
-    QTest::newRow("an award onto «нагороджен»") << TChange([](TClassFixture &f) {
-      f.Back.Award = QStringLiteral("української мови та літератури");
-    }) << TProblemLevel::Error << -1 << "" << true
-                                                << "заходить на надпис бланка «нагороджен»";
-    QTest::newRow("a director's name into free paper")
-        << TChange([](TClassFixture &f) { f.Back.Director = QStringLiteral("Олександра Костянтиненко"); })
-        << TProblemLevel::Warning << -1 << "" << true << "поруч вільно";
-  }
-
-  void wordsOfTheBlank()
-  {
-    QFETCH(TChange, change);
-    QFETCH(TProblemLevel, level);
-    QFETCH(int, pupil);
-    QFETCH(QString, cell);
-    QFETCH(bool, back);
-    QFETCH(QString, says);
-    TClassFixture fixture;
-    change(fixture);
-    const QList<TClassProblem> problems = fixture.Check();
-    QVERIFY2(problems.size() == 1, qPrintable(Describe(problems)));
-    const TClassProblem &p = problems.constFirst();
-    QCOMPARE(p.Level, level);
-    QCOMPARE(p.Pupil, pupil);
-    QCOMPARE(p.Cell, cell);
-    QCOMPARE(p.BackSide, back);
-    QVERIFY2(p.Text.contains(says), qPrintable(p.Text));
   }
 
   // A problem of the class as a whole says what mends it, so that choosing
