@@ -436,6 +436,32 @@ private slots:
              RoundHalfEven(Main().Document().Layout().Line(TLayoutItem::Get1Line)->Y() *
                            Main().Preview().Screen().ScreenScaleY));
   }
+
+  // On a screen scaled to 200 % (this test again with QT_SCALE_FACTOR=2:
+  // tst_preview_scaled) the preview is drawn in the screen's own pixels,
+  // not drawn at 100 % and enlarged: its text is as sharp as the window's.
+  void sharpOnAScaledScreen()
+  {
+    if (qApp->devicePixelRatio() < 2)
+      QSKIP("for a screen scaled to 200 %: tst_preview_scaled runs it with QT_SCALE_FACTOR=2");
+    FMain = std::make_unique<TMainF>();
+    FMain->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FMain.get()));
+    Import(QStringLiteral("class9.xlsx"));
+    for (const char *name : {"ImgPreview", "ImgBlank"}) {
+      const auto *image = Child<TPreviewImage>(Main(), name);
+      QCOMPARE(image->picture().devicePixelRatio(), 2.0);
+      QCOMPARE(image->picture().size(), image->size() * 2);
+    }
+    // Enlarged, every pixel of the picture would stand twice in a row and
+    // twice in a column.
+    const QImage shown = Child<TPreviewImage>(Main(), "ImgPreview")->grab().toImage();
+    int ownPixels = 0;
+    for (int y = 0; y + 1 < shown.height(); y += 2)
+      for (int x = 0; x + 1 < shown.width(); x += 2)
+        ownPixels += shown.pixel(x, y) != shown.pixel(x + 1, y) || shown.pixel(x, y) != shown.pixel(x, y + 1);
+    QVERIFY2(ownPixels > 1000, qPrintable(QString::number(ownPixels)));
+  }
 };
 
 int main(int argc, char *argv[])

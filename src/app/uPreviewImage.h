@@ -13,8 +13,12 @@ public:
 
   QImage &picture() { return FPicture; }
   const QImage &picture() const { return FPicture; }
-  /// Replaces the picture by a white (or, when transparent, clear) one of the control's size.
+  /// Replaces the picture by a white (or, when transparent, clear) one of the
+  /// control's size, in the pixels of the screen it is on (its device pixel
+  /// ratio: drawn in the control's coordinates).
   void resetPicture();
+  /// Whether the picture has the control's size and its screen's pixels.
+  bool pictureFits() const;
 
   bool transparent() const { return FTransparent; }
   void setTransparent(bool transparent);

@@ -280,9 +280,11 @@ void TPreviewPane::ResetPreviewImages()
 
 void TPreviewPane::RedrawBlankImitation()
 {
-  const QSize page = SizeToPage();
-  if (ImgPreview->picture().size() != page)
+  SizeToPage();
+  if (!ImgPreview->pictureFits())
     ImgPreview->resetPicture();
+  if (!ImgBlank->pictureFits())
+    ImgBlank->resetPicture();
   const bool back = FDocument.BackSideShown();
   const int grade = GradeIndex(FDocument.Grade());
   FLayoutLines->ShowFront(false, grade);

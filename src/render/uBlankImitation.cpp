@@ -94,7 +94,11 @@ QSize BlankImageSize(const TLayout &layout, const TMmDevice &device)
 void PrepareBlankCanvas(QPainter &canvas)
 {
   // QPainter draws text with its pen, so one colour serves lines and text.
-  canvas.setPen(QPen(BlankImitationColour, 1));
+  // A line is one pixel of the device wide, whatever its pixel ratio: on a
+  // screen scaled to 125 % a wider pen would round to one or two pixels.
+  QPen pen(BlankImitationColour, 1);
+  pen.setCosmetic(true);
+  canvas.setPen(pen);
   QFont font(QStringLiteral("Times New Roman"));
   font.setBold(true);
   canvas.setFont(font);
@@ -259,9 +263,13 @@ TFieldPlaces RedrawBlankImitation(QImage &imgBlank, const TMmDevice &device, con
                                   bool backSide)
 {
   const QSize size = BlankImageSize(layout, device);
-  if (imgBlank.size() != size) {
+  if (imgBlank.deviceIndependentSize().toSize() != size) {
+    // A picture with more pixels than points (a screen above 100 %) keeps
+    // that ratio.
     const QImage::Format format = imgBlank.isNull() ? QImage::Format_RGB32 : imgBlank.format();
-    imgBlank = size.isEmpty() ? QImage() : QImage(size, format);
+    const qreal ratio = imgBlank.devicePixelRatio();
+    imgBlank = size.isEmpty() ? QImage() : QImage((QSizeF(size) * ratio).toSize(), format);
+    imgBlank.setDevicePixelRatio(ratio);
   }
   // A page of no size still places the fields; it draws on a scratch pixel.
   QImage scratch;

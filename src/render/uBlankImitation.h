@@ -77,7 +77,8 @@ void DrawBlankOnPaper(QPainter &canvas, const TMmDevice &printer, const TLayout 
                       bool backSide);
 
 /// The whole imitation of the visible side on ImgBlank: the image is made
-/// the page's size (BlankImageSize) when it is not, cleared to white, and
+/// the page's size (BlankImageSize, in its device-independent pixels: its
+/// pixel ratio is kept) when it is not, cleared to white, and
 /// the side drawn. A page of no size leaves a null image; the fields are
 /// placed all the same.
 TFieldPlaces RedrawBlankImitation(QImage &imgBlank, const TMmDevice &device, const TLayout &layout, int currentGrade,
