@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <memory>
 
@@ -442,11 +443,11 @@ private slots:
   // not drawn at 100 % and enlarged: its text is as sharp as the window's.
   void sharpOnAScaledScreen()
   {
-    if (qApp->devicePixelRatio() < 2)
-      QSKIP("for a screen scaled to 200 %: tst_preview_scaled runs it with QT_SCALE_FACTOR=2");
     FMain = std::make_unique<TMainF>();
     FMain->show();
     QVERIFY(QTest::qWaitForWindowExposed(FMain.get()));
+    if (FMain->devicePixelRatioF() < 2)
+      QSKIP("for a screen scaled to 200 %: tst_preview_scaled runs it with QT_SCALE_FACTOR=2");
     Import(QStringLiteral("class9.xlsx"));
     for (const char *name : {"ImgPreview", "ImgBlank"}) {
       const auto *image = Child<TPreviewImage>(Main(), name);
@@ -461,6 +462,33 @@ private slots:
       for (int x = 0; x + 1 < shown.width(); x += 2)
         ownPixels += shown.pixel(x, y) != shown.pixel(x + 1, y) || shown.pixel(x, y) != shown.pixel(x, y + 1);
     QVERIFY2(ownPixels > 1000, qPrintable(QString::number(ownPixels)));
+  }
+
+  // Moved to a screen with twice the pixels to a point, the preview is
+  // drawn anew in that screen's pixels at once (whether or not its room
+  // changes there), as many steps below the fit as the user chose.
+  void followsItsScreen()
+  {
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.size() < 2 || screens.at(0)->devicePixelRatio() != 1 || screens.at(1)->devicePixelRatio() != 2)
+      QSKIP("for two screens of 100 % and 200 % (the offscreen platform's screens of this test)");
+    FMain = std::make_unique<TMainF>();
+    FMain->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FMain.get()));
+    Import(QStringLiteral("class9.xlsx"));
+    Wheel(Child<TPreviewImage>(Main(), "ImgPreview"), -120);
+    const auto *preview = Child<TPreviewImage>(Main(), "ImgPreview");
+    QCOMPARE(preview->picture().devicePixelRatio(), 1.0);
+    QCOMPARE(Main().Preview().ZoomSteps(), 1);
+    FMain->windowHandle()->setScreen(screens.at(1));
+    for (const char *name : {"ImgPreview", "ImgBlank"}) {
+      const auto *image = Child<TPreviewImage>(Main(), name);
+      QCOMPARE(image->picture().devicePixelRatio(), 2.0);
+      QCOMPARE(image->picture().size(), image->size() * 2);
+    }
+    QTest::qWait(100);
+    QCOMPARE(Main().Preview().ZoomSteps(), 1);
+    QCOMPARE(preview->picture().devicePixelRatio(), 2.0);
   }
 };
 

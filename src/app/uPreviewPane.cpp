@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -143,6 +144,11 @@ bool TPreviewPane::eventFilter(QObject *watched, QEvent *event)
 {
   if (watched == FRoom && event->type() == QEvent::Resize && FFitted)
     Refit();
+  if (watched == window() && event->type() == QEvent::Show && !FScreenFollowed && window()->windowHandle()) {
+    FScreenFollowed = true;
+    connect(window()->windowHandle(), &QWindow::screenChanged, this,
+            [this] { RunGuarded(window(), [this] { ScreenChanged(); }); });
+  }
   auto *widget = qobject_cast<QWidget *>(watched);
   if (!widget || widget->window() != window())
     return QWidget::eventFilter(watched, event);
@@ -204,6 +210,16 @@ void TPreviewPane::Fit()
   SetZoom(FZoomMax);
   FFitted = true;
   ResetPreviewImages();
+}
+
+void TPreviewPane::ScreenChanged()
+{
+  // The window went to another screen, which may have more pixels to a
+  // point: the pictures are made anew in its pixels, at the zoom chosen.
+  if (!FFitted)
+    return;
+  FZoomMax = FittedZoom();
+  SetZoomSteps(std::clamp(FZoomSteps, 0, StepsOfZoom(FZoomMax) - MinZoomSteps));
 }
 
 void TPreviewPane::Refit()

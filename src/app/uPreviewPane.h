@@ -102,6 +102,7 @@ private:
   void SetZoomSteps(int steps);
   double FittedZoom() const;
   void Refit();
+  void ScreenChanged();
   void ShowLayoutLines();
   void TakeOutcome(const TSpreadOutcome &outcome);
   void ShowDpaMemoOfSelected();
@@ -113,6 +114,7 @@ private:
   double FZoomMax = 1.0;
   int FZoomSteps = 0;
   bool FFitted = false;
+  bool FScreenFollowed = false;
   bool FBlankShown = true;
   bool FFieldsShown = false;
   int FDpaState = 0;
