@@ -364,6 +364,15 @@ private slots:
     save(ReadBytes(Fixture(QStringLiteral("grade_11.xlsx"))));
     QTRY_COMPARE_WITH_TIMEOUT(GradeIndex(Main().Document().Grade()), 2, 5000);
     QCOMPARE(list->count(), int(Main().Document().Pupils().size()));
+
+    // A program that removes the file and writes it anew a while later (a
+    // slow share): the class stays, and the file is read once it is back.
+    QVERIFY(QFile::remove(book));
+    QTest::qWait(TImporter::QuietMs * 2 + 300);
+    QCOMPARE(GradeIndex(Main().Document().Grade()), 2);
+    save(ReadBytes(Fixture(QStringLiteral("class9.xlsx"))));
+    QTRY_COMPARE_WITH_TIMEOUT(GradeIndex(Main().Document().Grade()), 1, 5000);
+    QCOMPARE(list->count(), 4);
   }
 };
 

@@ -34,6 +34,7 @@ void TImporter::Follow(const QString &fileName)
   if (!FWatcher.files().isEmpty())
     FWatcher.removePaths(FWatcher.files());
   FFollowed = fileName;
+  FMissing = 0;
   FWatcher.addPath(fileName);
 }
 
@@ -45,7 +46,15 @@ void TImporter::ReadAgain()
     FQuiet.start();
     return;
   }
-  if (!FWatcher.files().contains(FFollowed) && QFileInfo::exists(FFollowed))
+  if (!QFileInfo::exists(FFollowed)) {
+    // Removed and not written anew yet: the watcher has let it go, so it is
+    // looked for again after another quiet moment.
+    if (++FMissing <= MissingChecks)
+      FQuiet.start();
+    return;
+  }
+  FMissing = 0;
+  if (!FWatcher.files().contains(FFollowed))
     FWatcher.addPath(FFollowed);
   TClassWorkbook book;
   if (ReadQuietly(FFollowed, book))

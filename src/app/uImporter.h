@@ -43,11 +43,16 @@ public:
   /// again after a quiet moment, when `readNow` allows (not while a print run
   /// or a question is open: what it is about stays as it was), and
   /// savedAnew() brings it. A file half written or unreadable
-  /// then is passed over; the next save is read.
+  /// then is passed over; the next save is read. A file gone for a while
+  /// is looked for until it is back (MissingChecks).
   void Follow(const QString &fileName);
   void SetReadNow(std::function<bool()> readNow) { FReadNow = std::move(readNow); }
   /// How long a saved workbook is left alone: a program may write it in goes.
   static constexpr int QuietMs = 700;
+  /// How many quiet moments a followed workbook may be missing (a program
+  /// that removes it before writing it anew, on a slow disk or share)
+  /// before it is no longer looked for: about 40 s.
+  static constexpr int MissingChecks = 60;
 
 signals:
   void savedAnew(const TClassWorkbook &book, const QString &fileName);
@@ -61,5 +66,6 @@ private:
   QFileSystemWatcher FWatcher;
   QTimer FQuiet;
   QString FFollowed;
+  int FMissing = 0;
   std::function<bool()> FReadNow;
 };
