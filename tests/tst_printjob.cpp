@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "app/frmMain.h"
 #include "app/frmPrinterOffset.h"
+#include "app/uClassPrinting.h"
 #include "app/uPreviewPane.h"
 #include "app/uPrinting.h"
 #include "app/uSharedDataPanel.h"
@@ -801,6 +802,41 @@ private slots:
     QCOMPARE(Messages().size(), 1);
     QVERIFY2(Messages().constFirst().startsWith(QStringLiteral("На задній стороні є помилки")),
              qPrintable(Messages().constFirst()));
+    QCOMPARE(Dialogs::shown().constFirst().DefaultButton, QMessageBox::No);
+    QCOMPARE(QFile::exists(FPdf), answer == QMessageBox::Yes);
+  }
+
+  // An error of the whole class on the spread (here the year) spoils every
+  // blank: printing asks first, "no" the default. A school with no name has
+  // its own question and is not asked about twice.
+  void spreadWithAClassErrorAsks_data()
+  {
+    QTest::addColumn<bool>("yearMissing");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("asks");
+    QTest::newRow("no year, not printed")
+        << true << int(QMessageBox::No) << "На розвороті є помилки, спільні для всього класу";
+    QTest::newRow("no year, printed anyway")
+        << true << int(QMessageBox::Yes) << "На розвороті є помилки, спільні для всього класу";
+    QTest::newRow("no school name, asked once") << false << int(QMessageBox::Yes) << NoSchoolQuestion;
+  }
+  void spreadWithAClassErrorAsks()
+  {
+    QFETCH(bool, yearMissing);
+    QFETCH(int, answer);
+    QFETCH(QString, asks);
+    Import(Fixture(QStringLiteral("class9.xlsx")));
+    TCommonData common = Main().Document().CommonData();
+    common.GraduationYear = yearMissing ? QString() : QStringLiteral("26");
+    common.School1 = yearMissing ? QStringLiteral("Загальноосвітня школа №5") : QString();
+    common.School2 = yearMissing ? QStringLiteral("м. Житомира") : QString();
+    Main().Document().SetCommonData(common);
+    PrintToFile();
+    Dialogs::clearShown();
+    Dialogs::setNextAnswer(QMessageBox::StandardButton(answer));
+    Child<QAction>(Main(), "acPrint")->trigger();
+    QCOMPARE(Messages().size(), 1);
+    QVERIFY2(Messages().constFirst().startsWith(asks), qPrintable(Messages().constFirst()));
     QCOMPARE(Dialogs::shown().constFirst().DefaultButton, QMessageBox::No);
     QCOMPARE(QFile::exists(FPdf), answer == QMessageBox::Yes);
   }

@@ -150,19 +150,21 @@ bool TClassPrinting::AskBeforePrinting(const TPupils &pupils, const QList<int> &
                                        QList<int> &toPrint)
 {
   toPrint = rows;
-  // Errors the check found (on the side being printed). The back side is the
-  // same for the class: its own errors count for every back side printed.
+  // Errors the check found (on the side being printed). Those of the class
+  // as a whole (the back side, a subject's name, the year) spoil every blank
+  // of that side.
   QList<int> faulty;
   QStringList first;
-  QStringList backErrors;
+  QStringList classErrors;
   for (const TClassProblem &p : FProblems) {
     if (p.Level != TProblemLevel::Error || p.BackSide != backSide)
       continue;
     const QString line =
         QStringLiteral("• %1%2").arg(p.Cell.isEmpty() ? QString() : p.Cell + QStringLiteral(": "), p.Text);
-    if (backSide && p.Pupil < 0) {
-      if (backErrors.size() < 5)
-        backErrors << line;
+    if (p.Pupil < 0) {
+      // A missing school name has its question of its own.
+      if (classErrors.size() < 5 && !p.Text.startsWith(NoSchoolNameProblem))
+        classErrors << line;
     } else if (rows.contains(p.Pupil)) {
       if (!faulty.contains(p.Pupil))
         faulty << p.Pupil;
@@ -170,10 +172,13 @@ bool TClassPrinting::AskBeforePrinting(const TPupils &pupils, const QList<int> &
         first << line;
     }
   }
-  if (!backErrors.isEmpty() &&
-      !Dialogs::askToPrint(FWindow, QStringLiteral("На задній стороні є помилки, бланк вийде неправильним:\r%1\r\r"
-                                                   "Все одно роздрукувати?")
-                                        .arg(backErrors.join(QLatin1Char('\r')))))
+  if (!classErrors.isEmpty() &&
+      !Dialogs::askToPrint(FWindow, (backSide ? QStringLiteral("На задній стороні є помилки, бланк вийде "
+                                                               "неправильним:\r%1\r\rВсе одно роздрукувати?")
+                                              : QStringLiteral("На розвороті є помилки, спільні для всього класу, "
+                                                               "бланк вийде неправильним:\r%1\r\rВсе одно "
+                                                               "роздрукувати?"))
+                                        .arg(classErrors.join(QLatin1Char('\r')))))
     return false;
   if (!faulty.isEmpty()) {
     const QString question =

@@ -52,8 +52,7 @@ public:
     const QString &line2 = ninth ? c.School2 : c.School2_11;
     if (line1.isEmpty() && line2.isEmpty())
       Add(TProblemLevel::Error, -1, {}, false,
-          QStringLiteral("Не вказано назву навчального закладу для %1 класу (панель «Спільні дані...»).")
-              .arg(ninth ? 9 : 11),
+          NoSchoolNameProblem + QStringLiteral(" для %1 класу (панель «Спільні дані...»).").arg(ninth ? 9 : 11),
           TProblemMend::CommonData);
     else if (line1.isEmpty() || line2.isEmpty())
       // A short name may stand on one line on purpose.

@@ -22,6 +22,10 @@ enum class TProblemMend {
   BackSide,
 };
 
+/// How the check's error for a school with no name at all begins: printing
+/// asks about a missing name on its own, so the error is not asked again.
+inline const QString NoSchoolNameProblem = QStringLiteral("Не вказано назву навчального закладу");
+
 /// One thing that would print wrongly, or that looks wrong.
 struct TClassProblem
 {
