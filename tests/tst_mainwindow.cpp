@@ -829,7 +829,9 @@ private slots:
     } else {
       QVERIFY(Child<QWidget>(Main(), "SharedDataPanel")->isVisible());
       QVERIFY(Child<QAction>(Main(), "acSharedData")->isChecked());
-      QCOMPARE(QApplication::focusWidget(), Child<QWidget>(Main(), qPrintable(opens)));
+      // The window's own focus: typing goes there once the window is active
+      // (another test's window on the same display may hold the activation).
+      QCOMPARE(Main().focusWidget(), Child<QWidget>(Main(), qPrintable(opens)));
     }
     // Nothing else opened.
     QTest::qWait(100);
