@@ -141,9 +141,28 @@ void TAboutBox::FormCreate()
   lblVersion->setText(QStringLiteral("Версія " ORNAVEL_VERSION));
 }
 
+void TAboutBox::setVisible(bool visible)
+{
+  // Placed before the window system first sees the window, so that no
+  // window manager places it over the owner (the dialog's own choice) while
+  // the move to the centre is still on its way.
+  if (visible && !isVisible()) {
+    winId();
+    adjustSize();
+    CentreOnScreen();
+  }
+  QDialog::setVisible(visible);
+}
+
 void TAboutBox::showEvent(QShowEvent *event)
 {
   QDialog::showEvent(event);
+  // Once more with the frame, where the window system knows it only now.
+  CentreOnScreen();
+}
+
+void TAboutBox::CentreOnScreen()
+{
   if (const QScreen *screen = this->screen()) {
     QRect frame = frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());

@@ -41,6 +41,11 @@ public:
   /// Shows the program's version.
   void FormCreate();
 
+  void setVisible(bool visible) override;
+
 protected:
   void showEvent(QShowEvent *event) override;
+
+private:
+  void CentreOnScreen();
 };
