@@ -28,14 +28,21 @@ struct TBatchRun
 TBatchRun RunBatch(const QStringList &arguments)
 {
   QProcess process;
-  process.start(QStringLiteral(ORNAVEL_BATCH), arguments);
   TBatchRun run;
-  if (!process.waitForFinished(60000)) {
-    process.kill();
-    process.waitForFinished();
-    run.Err = QStringLiteral("did not finish");
-    return run;
+  // Under Wine a start now and then comes to nothing (seen once in fifteen
+  // whole runs); a second try tells that from a tool that does not finish.
+  bool finished = false;
+  for (int attempt = 0; attempt < 2 && !finished; ++attempt) {
+    process.start(QStringLiteral(ORNAVEL_BATCH), arguments);
+    finished = process.waitForFinished(60000);
+    if (!finished) {
+      run.Err += QStringLiteral("did not finish: %1\n").arg(process.errorString());
+      process.kill();
+      process.waitForFinished();
+    }
   }
+  if (!finished)
+    return run;
   run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
   // Into a pipe the tool writes UTF-8, with Windows' line ends there.
   run.Out = QString::fromUtf8(process.readAllStandardOutput()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
