@@ -332,7 +332,7 @@ private slots:
     QVERIFY(toggle && edit);
     QTest::mouseClick(toggle, Qt::LeftButton);
     QVERIFY(edit->isVisible());
-    QTRY_VERIFY(edit->hasFocus());
+    QTRY_COMPARE(Main().focusWidget(), edit);
     edit->setText(QStringLiteral("додатково"));
     QTest::mouseClick(toggle, Qt::LeftButton);
     QVERIFY(edit->isHidden());
